@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that a goal needs, when they are missing.
+# Usage: tools/deps.sh build|test|demo|bench
+# As root it installs them with apt-get; otherwise it prints the exact command and fails.
+set -euo pipefail
+
+build_packages=(
+  cmake make g++ pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libsndfile1-dev
+  libstb-dev fonts-liberation
+)
+# Real third-party VST 2 plug-ins and a real host, used only by the tests.
+test_packages=(
+  dragonfly-reverb-vst lsp-plugins-vst zam-plugins dpf-plugins-vst
+)
+
+goal=${1:-build}
+wanted=("${build_packages[@]}")
+case "$goal" in
+  build|demo|bench) ;;
+  test) wanted+=("${test_packages[@]}") ;;
+  *) echo "tools/deps.sh: unknown goal '$goal' (build, test, demo or bench)" >&2; exit 2 ;;
+esac
+
+missing=()
+for pkg in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$pkg")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Missing Debian packages. Install them with:" >&2
+  echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"
