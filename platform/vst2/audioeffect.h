@@ -1,0 +1,92 @@
+// The effect base class: owns the AEffect record handed to the host, forwards the record's
+// function pointers to virtual operations, and turns dispatcher opcodes into virtual calls.
+#pragma once
+
+#include "aeffect.h"
+
+class AEffEditor;
+
+class AudioEffect {
+ public:
+  AudioEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams);
+  // Deletes the editor, if there is one.
+  virtual ~AudioEffect();
+
+  AudioEffect(const AudioEffect&) = delete;
+  AudioEffect& operator=(const AudioEffect&) = delete;
+
+  // Turns one host request into a virtual call. Called on whichever thread the host uses for it.
+  virtual VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+
+  // Lifecycle, programs and parameters: host's user-interface or automation thread.
+  virtual void open() {}
+  virtual void close() {}
+  virtual void setProgram(VstInt32 program) { curProgram = program; }
+  virtual VstInt32 getProgram() { return curProgram; }
+  virtual void setProgramName(char* name);
+  virtual void getProgramName(char* name);
+  virtual void setParameter(VstInt32 index, float value);
+  virtual float getParameter(VstInt32 index);
+  virtual void setParameterAutomated(VstInt32 index, float value);
+  virtual void getParameterLabel(VstInt32 index, char* label);
+  virtual void getParameterDisplay(VstInt32 index, char* text);
+  virtual void getParameterName(VstInt32 index, char* text);
+  virtual float getVu() { return 0.0f; }
+  virtual VstInt32 getChunk(void** data, bool isPreset);
+  virtual VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset);
+  virtual void setSampleRate(float newSampleRate) { sampleRate = newSampleRate; }
+  virtual void setBlockSize(VstInt32 newBlockSize) { blockSize = newBlockSize; }
+  virtual void suspend() {}
+  virtual void resume() {}
+
+  // Audio thread.
+  virtual void process(float** inputs, float** outputs, VstInt32 sampleFrames);
+  virtual void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames);
+
+  // Set-up, called from the effect's constructor.
+  void setUniqueID(VstInt32 id) { cEffect.uniqueID = id; }
+  void setNumInputs(VstInt32 inputs) { cEffect.numInputs = inputs; }
+  void setNumOutputs(VstInt32 outputs) { cEffect.numOutputs = outputs; }
+  void canProcessReplacing(bool state = true);
+  void canMono(bool state = true);
+  void hasVu(bool state = true);
+  void hasClip(bool state = true);
+  void programsAreChunks(bool state = true);
+  void setInitialDelay(VstInt32 delay) { cEffect.initialDelay = delay; }
+  // Called by the AEffEditor constructor; announces the editor to the host through the flags.
+  virtual void setEditor(AEffEditor* newEditor);
+
+  AEffect* getAeffect() { return &cEffect; }
+  AEffEditor* getEditor() const { return editor; }
+  float getSampleRate() const { return sampleRate; }
+  VstInt32 getBlockSize() const { return blockSize; }
+  audioMasterCallback getAudioMaster() const { return audioMaster; }
+
+  // Host callbacks.
+  VstInt32 getMasterVersion();
+
+  // Text tools for parameter displays: the 8-character number format and its decibel form.
+  // Both write at most 12 characters and the terminating zero.
+  static void dB2string(float value, char* text);
+  static void float2string(float value, char* text);
+
+ protected:
+  float sampleRate = 44100.0f;
+  VstInt32 blockSize = 1024;
+  AEffEditor* editor = nullptr;
+  audioMasterCallback audioMaster;
+  VstInt32 numPrograms;
+  VstInt32 numParams;
+  VstInt32 curProgram = 0;
+  AEffect cEffect;
+
+ private:
+  void setFlag(VstInt32 flag, bool state);
+};
+
+// Converts a double to an integer by truncation toward zero; a value that is not finite or does not fit
+// gives 0, so the conversion is defined for every input.
+inline VstInt32 truncateToInt(double x) {
+  if (!(x > -2147483649.0 && x < 2147483648.0)) return 0;
+  return static_cast<VstInt32>(x);
+}
