@@ -23,6 +23,8 @@ class AEffEditor {
   virtual VstInt32 onKeyUp(VstKeyCode& keyCode);    // effEditKeyUp: -1 when the key is not taken
   virtual VstInt32 setKnobMode(VstInt32 mode);      // effSetEditKnobMode
   virtual bool onWheel(float distance);
+  // The effect tells its editor of every parameter change. Any thread: it may only store values.
+  virtual void setParameter(VstInt32 /*index*/, float /*value*/) {}
 
   AudioEffect* getEffect() const { return effect; }
 

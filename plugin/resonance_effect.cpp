@@ -1,0 +1,111 @@
+// What the host sees of the effect apart from the sound: construction, programs and the
+// parameter table with its names, units and display texts.
+#include "resonance_effect.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr VstInt32 kUniqueId = fourCharCode('K', 'r', 'v', 'n');
+
+// The blanks belong to the texts: hosts show them as they stand.
+constexpr const char* kParameterNames[kBypass + 1] = {
+    " Output ", " Mix ", " Decay ", " Damp ", " Transpose ", " Tune ", " Detune ", " Bypass ",
+};
+constexpr const char* kParameterLabels[kBypass + 1] = {
+    "   dB   ", "    %    ", "    %    ", "    %    ", " semi-tones ", "  cents ", "    %   ", "  ",
+};
+
+bool isNamedParameter(VstInt32 index) { return index >= 0 && index <= kBypass; }
+
+}  // namespace
+
+ResonanceEffect::ResonanceEffect(audioMasterCallback audioMaster)
+    : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
+  setNumInputs(2);
+  setNumOutputs(2);
+  canMono(true);
+  canProcessReplacing(true);
+  setUniqueID(kUniqueId);
+
+  // Lines are cleared by the reset below.
+  for (auto& line : lines) line.reset(new float[kLineLength]);
+
+  programs.reset(new ResonanceProgram[kNumPrograms]);
+  for (int p = 0; p < kNumPrograms; ++p) {
+    std::strcpy(programs[p].name, kFactoryPrograms[p].name);
+    for (int k = 0; k < kNumProgramValues; ++k) programs[p].slot(k) = kFactoryPrograms[p].values[k];
+  }
+
+  // The editor is created here once the effect has one; until then the editor opcodes answer 0.
+
+  setProgram(0);
+  suspend();
+  resume();
+}
+
+ResonanceEffect::~ResonanceEffect() {
+  programs.reset();
+  for (auto& line : lines) line.reset();
+}
+
+void ResonanceEffect::setProgram(VstInt32 program) {
+  if (program < 0 || program >= kNumPrograms) return;
+  curProgram = program;
+  for (VstInt32 k = 0; k < kNumProgramValues; ++k) setParameter(k, programs[program].slot(k));
+}
+
+void ResonanceEffect::setProgramName(char* name) {
+  char* stored = programs[curProgram].name;
+  std::strncpy(stored, name, ResonanceProgram::kNameSize - 1);
+  stored[ResonanceProgram::kNameSize - 1] = 0;
+}
+
+void ResonanceEffect::getProgramName(char* name) {
+  const char* stored = programs[curProgram].name;
+  if (std::strcmp(stored, "Init") == 0)
+    std::sprintf(name, "%s %d", stored, curProgram + 1);
+  else
+    std::strcpy(name, stored);
+}
+
+float ResonanceEffect::getParameter(VstInt32 index) {
+  switch (index) {
+    case kOutput: return fOutput;
+    case kMix: return fMix;
+    case kDecay: return fDecay;
+    case kDamp: return fDamp;
+    case kTranspose: return fTranspose;
+    case kTune: return fTune;
+    case kDetune: return fDetune;
+    case kBypass: return static_cast<float>(bypass);
+    default: return 0.0f;
+  }
+}
+
+void ResonanceEffect::getParameterName(VstInt32 index, char* text) {
+  if (isNamedParameter(index)) std::strcpy(text, kParameterNames[index]);
+}
+
+void ResonanceEffect::getParameterLabel(VstInt32 index, char* label) {
+  if (isNamedParameter(index)) std::strcpy(label, kParameterLabels[index]);
+}
+
+void ResonanceEffect::getParameterDisplay(VstInt32 index, char* text) {
+  // Each product is formed in double precision and rounded to a float before it is formatted.
+  switch (index) {
+    case kOutput: dB2string(fOutput, text); break;
+    case kMix: float2string(static_cast<float>(static_cast<double>(mixAmount) * 100.0), text); break;
+    case kDecay: float2string(static_cast<float>(static_cast<double>(fDecay) * 100.0), text); break;
+    case kDamp: float2string(static_cast<float>(static_cast<double>(fDamp) * 100.0), text); break;
+    case kTranspose:
+      // Cut toward zero, so it can show one step less than the engine's nearest-step transposition.
+      float2string(static_cast<float>(truncateToInt((static_cast<double>(fTranspose) - 0.5) * 48.0)), text);
+      break;
+    case kTune: float2string(static_cast<float>((static_cast<double>(fTune) - 0.5) * 200.0), text); break;
+    case kDetune: float2string(static_cast<float>(static_cast<double>(fDetune) * 100.0), text); break;
+    case kBypass: std::strcpy(text, bypass ? " bypassed " : " process "); break;
+    default: break;
+  }
+}

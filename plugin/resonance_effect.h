@@ -1,0 +1,91 @@
+// ResonanceEffect: twelve tuned strings left free to ring, excited by the mono average of the input.
+// Its operations are split by concern: host-facing ones (parameter texts, programs) in plugin/,
+// the engine (tuning, reset, coefficients, audio callbacks) in engine/.
+#pragma once
+
+#include <memory>
+
+#include "audioeffectx.h"
+#include "relaxed.h"
+#include "resonance_program.h"
+#include "string_tables.h"
+
+enum ResonanceParameter : VstInt32 {
+  kOutput = 0,
+  kMix,
+  kDecay,
+  kDamp,
+  kTranspose,
+  kTune,
+  kDetune,
+  kBypass,
+  kNumParams = 9,  // index 8 is announced to the host and carries nothing
+};
+
+constexpr VstInt32 kNumProgramValues = 7;  // parameters 0..6 belong to programs
+
+class ResonanceEffect : public AudioEffectX {
+ public:
+  explicit ResonanceEffect(audioMasterCallback audioMaster);
+  ~ResonanceEffect() override;
+
+  // Either thread: the host's automation, the editor, a program change, suspend and resume.
+  void setParameter(VstInt32 index, float value) override;
+  // Either thread.
+  float getParameter(VstInt32 index) override;
+
+  // Audio thread. Both may run in place (inputs and outputs the same arrays).
+  void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+  void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+
+  // Host's user-interface thread.
+  void setProgram(VstInt32 program) override;
+  void setProgramName(char* name) override;
+  void getProgramName(char* name) override;
+  void getParameterLabel(VstInt32 index, char* label) override;
+  void getParameterDisplay(VstInt32 index, char* text) override;
+  void getParameterName(VstInt32 index, char* text) override;
+  float getVu() override;
+  void suspend() override;
+  void resume() override;
+
+ private:
+  // The tuning rule: one read index per string from the sample rate and the pitch in use.
+  void updateReadPositions();
+  // Silences and rewinds the bank and ends any glide.
+  void resetEngine();
+  void clearLines();
+  float decayFeedback() const;
+
+  template <bool accumulate>
+  void processBlock(float** inputs, float** outputs, VstInt32 sampleFrames);
+
+  std::unique_ptr<ResonanceProgram[]> programs;
+
+  // Parameter values as last set, 0..1 (not clamped). Written by setParameter on any thread.
+  Relaxed<float> fOutput{0.0f}, fMix{0.0f}, fDecay{0.0f}, fDamp{0.0f}, fTranspose{0.0f}, fTune{0.0f},
+      fDetune{0.0f};
+
+  // Coefficients derived from the parameters; written by setParameter, read by the audio thread
+  // afresh for every sample.
+  Relaxed<float> outputGain{0.0f};
+  Relaxed<float> mixAmount{0.0f};
+  Relaxed<float> feedback{0.0f};
+  Relaxed<float> damping[kNumStrings];
+
+  // Pitch, each a target (set by setParameter) and the value in use (which the audio thread glides).
+  Relaxed<float> transposeTarget{1.0f}, transposeRatio{1.0f};
+  Relaxed<float> tuneTarget{1.0f}, tuneRatio{1.0f};
+  Relaxed<float> detuneTarget{0.0f}, detuneAmount{0.0f};
+
+  Relaxed<VstInt32> bypass{0};
+  Relaxed<VstInt32> savedBypass{0};
+
+  // The strings. The audio thread owns them, except that a transposition change and the reset
+  // clear the lines and rewrite the indices from the dispatcher's thread; the processing then goes
+  // on from whatever mixture of old and cleared samples it finds, always with valid indices.
+  std::unique_ptr<float[]> lines[kNumStrings];
+  Relaxed<VstInt32> writePos{kLineMask};
+  Relaxed<VstInt32> readPos[kNumStrings];
+  Relaxed<float> filterState[kNumStrings];
+};
