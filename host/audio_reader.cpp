@@ -1,0 +1,40 @@
+#include "audio_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "host_error.h"
+
+AudioReader::AudioReader(const std::string& path) : path_(path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    throw HostError("cannot read '" + path + "': " + std::strerror(errno));
+  }
+  struct stat status {};
+  if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    close(fd);
+    throw HostError("cannot read '" + path + "': it is a directory");
+  }
+  file_ = sf_open_fd(fd, SFM_READ, &info_, SF_TRUE);
+  if (file_ == nullptr) {
+    throw HostError("'" + path + "' is not an audio file that libsndfile can read: " + sf_strerror(nullptr));
+  }
+  if (info_.channels < 1 || info_.samplerate < 1) {
+    sf_close(file_);
+    throw HostError("'" + path + "' has no audio channels or no sample rate");
+  }
+}
+
+AudioReader::~AudioReader() { sf_close(file_); }
+
+sf_count_t AudioReader::read(float* interleaved, sf_count_t frames) {
+  const sf_count_t count = sf_readf_float(file_, interleaved, frames);
+  if (count < 0 || (count == 0 && sf_error(file_) != SF_ERR_NO_ERROR)) {
+    throw HostError("error reading '" + path_ + "': " + sf_strerror(file_));
+  }
+  return count;
+}

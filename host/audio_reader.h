@@ -1,0 +1,30 @@
+// An audio file read block by block through libsndfile, whatever format libsndfile reads.
+#pragma once
+
+#include <sndfile.h>
+
+#include <string>
+
+// One thread at a time (the render loop's).
+class AudioReader {
+ public:
+  // Throws HostError when the file is missing, unreadable or not audio.
+  explicit AudioReader(const std::string& path);
+  ~AudioReader();
+  AudioReader(const AudioReader&) = delete;
+  AudioReader& operator=(const AudioReader&) = delete;
+
+  const std::string& path() const { return path_; }
+  int channels() const { return info_.channels; }
+  int sampleRate() const { return info_.samplerate; }
+  // The file's length in frames as its header tells it; may be 0 or unknown for streams.
+  sf_count_t frames() const { return info_.frames; }
+
+  // Reads up to `frames` interleaved frames; answers how many it read, 0 at the end.
+  sf_count_t read(float* interleaved, sf_count_t frames);
+
+ private:
+  std::string path_;
+  SF_INFO info_{};
+  SNDFILE* file_ = nullptr;
+};

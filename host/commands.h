@@ -1,0 +1,11 @@
+// The three commands of `resonance`; each answers its exit code or throws HostError.
+#pragma once
+
+#include <csignal>
+#include <string>
+
+#include "command_line.h"
+
+int runRender(const CommandLine& line, const std::string& pluginPath, const volatile std::sig_atomic_t* stop);
+int runInfo(const CommandLine& line, const std::string& pluginPath);
+int runDemo(const CommandLine& line, const std::string& pluginPath, const volatile std::sig_atomic_t* stop);

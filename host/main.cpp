@@ -1,0 +1,63 @@
+// `resonance`: runs audio files through the Resonance plug-in or any other VST 2 plug-in.
+#include <unistd.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "command_line.h"
+#include "commands.h"
+#include "host_error.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+extern "C" void requestStop(int) { stopRequested = 1; }
+
+// The plug-in built beside this program, so it works out of the box.
+std::string defaultPlugin() {
+  char self[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return "resonance.so";
+  self[length] = '\0';
+  std::string path(self);
+  const auto slash = path.find_last_of('/');
+  return path.substr(0, slash + 1) + "resonance.so";
+}
+
+void catchStops() {
+  struct sigaction action {};
+  action.sa_handler = requestStop;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const CommandLine line = parseCommandLine(argc, argv);
+    if (line.command == "help") {
+      std::fputs(kUsage, stdout);
+      return kExitOk;
+    }
+    catchStops();
+    const std::string plugin = line.plugin.empty() ? defaultPlugin() : line.plugin;
+    if (line.command == "render") return runRender(line, plugin, &stopRequested);
+    if (line.command == "info") return runInfo(line, plugin);
+    return runDemo(line, plugin, &stopRequested);
+  } catch (const HostError& error) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "resonance: %s\n", error.what());
+    return error.exitCode();
+  } catch (const std::exception& error) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "resonance: %s\n", error.what());
+    return kExitFailure;
+  }
+}

@@ -1,0 +1,64 @@
+// One effect made by a plug-in library's entry point, and the dispatcher calls a host makes on it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host_context.h"
+#include "plugin_library.h"
+#include "aeffect.h"
+
+// Main thread only, except the audio callbacks that Renderer makes through effect().
+class PluginInstance {
+ public:
+  // Calls the entry point and effOpen; throws HostError when the entry point answers null or a
+  // record without the VST 2 magic.
+  PluginInstance(const PluginLibrary& library, HostContext& context);
+  // Switches processing off if it is on, then effClose.
+  ~PluginInstance();
+  PluginInstance(const PluginInstance&) = delete;
+  PluginInstance& operator=(const PluginInstance&) = delete;
+
+  AEffect* effect() const { return effect_; }
+  VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                     float opt = 0.0f) const;
+
+  void setSampleRate(double sampleRate);
+  void setBlockSize(int blockSize);
+  void setProcessing(bool on);
+
+  int numParams() const { return effect_->numParams; }
+  int numPrograms() const { return effect_->numPrograms; }
+  int numInputs() const { return effect_->numInputs; }
+  int numOutputs() const { return effect_->numOutputs; }
+  bool canReplace() const;
+
+  float parameter(int index) const;
+  void setParameter(int index, float value);
+  std::string parameterName(int index) const;
+  std::string parameterLabel(int index) const;
+  std::string parameterDisplay(int index) const;
+
+  int program() const;
+  void setProgram(int program);
+  std::string programName() const;
+  // Every program's name: effGetProgramNameIndexed where the plug-in answers it, otherwise by
+  // selecting each program in turn and then the current one again.
+  std::vector<std::string> programNames();
+
+  std::string effectName() const;
+  std::string vendor() const;
+  std::string product() const;
+  int vendorVersion() const;
+
+  // The index of the parameter a command line names (by index or by name), or throws HostError
+  // listing the valid names.
+  int findParameter(const std::string& nameOrIndex) const;
+  int findProgram(const std::string& nameOrNumber);
+
+ private:
+  std::string text(VstInt32 opcode, VstInt32 index = 0) const;
+
+  AEffect* effect_ = nullptr;
+  bool processing_ = false;
+};

@@ -1,0 +1,90 @@
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "commands.h"
+#include "plugin_library.h"
+#include "render_job.h"
+#include "text_format.h"
+
+namespace {
+
+// A bar on standard error that redraws only when what it shows changes.
+class ProgressBar : public RenderProgress {
+ public:
+  ~ProgressBar() override {
+    if (drawn_) std::fputs("\r\033[K", stderr);
+  }
+
+  void begin(sf_count_t totalFrames, double sampleRate) override {
+    total_ = totalFrames;
+    rate_ = sampleRate;
+  }
+
+  void update(sf_count_t inputFramesDone, sf_count_t tailFramesDone) override {
+    const int percent =
+        total_ > 0 ? static_cast<int>(std::min<sf_count_t>(100, inputFramesDone * 100 / total_)) : -1;
+    const int tenths = static_cast<int>(static_cast<double>(tailFramesDone) / rate_ * 10.0);
+    if (percent == percent_ && tenths == tenths_) return;
+    percent_ = percent;
+    tenths_ = tenths;
+    constexpr int kWidth = 30;
+    char bar[kWidth + 1];
+    const int filled = percent < 0 ? 0 : percent * kWidth / 100;
+    for (int i = 0; i < kWidth; ++i) bar[i] = i < filled ? '#' : '-';
+    bar[kWidth] = '\0';
+    if (tailFramesDone > 0) {
+      std::fprintf(stderr, "\r[%s] %3d%%  tail %.1f s\033[K", bar, std::max(percent, 0), tenths / 10.0);
+    } else {
+      std::fprintf(stderr, "\r[%s] %3d%%\033[K", bar, std::max(percent, 0));
+    }
+    drawn_ = true;
+  }
+
+ private:
+  sf_count_t total_ = 0;
+  double rate_ = 44100.0;
+  int percent_ = -2;
+  int tenths_ = -1;
+  bool drawn_ = false;
+};
+
+}  // namespace
+
+int runRender(const CommandLine& line, const std::string& pluginPath, const volatile std::sig_atomic_t* stop) {
+  RenderJob job;
+  job.input = line.arguments[0];
+  job.output = line.arguments[1];
+  job.program = line.program;
+  job.settings = line.settings;
+  job.tail = line.tail;
+  job.blockSize = line.blockSize;
+  job.verbose = line.verbose;
+
+  const PluginLibrary library(pluginPath);
+  RenderStats stats;
+  {
+    const bool showProgress = !line.quiet && isatty(STDERR_FILENO) == 1;
+    ProgressBar bar;
+    stats = renderFile(library, job, showProgress ? &bar : nullptr, stop);
+  }
+  const double sampleRate = stats.sampleRate;
+
+  const double seconds = static_cast<double>(stats.outputFrames) / sampleRate;
+  const double tail = static_cast<double>(stats.outputFrames - stats.inputFrames) / sampleRate;
+  std::printf("%s: %.2f s (%.2f s of input, %.2f s of tail), peak %s dBFS", job.output.c_str(), seconds,
+              seconds - tail, tail, decibels(stats.peak).c_str());
+  if (stats.clippedSamples > 0) {
+    std::printf(", %llu clipped samples", static_cast<unsigned long long>(stats.clippedSamples));
+  }
+  std::printf("\n");
+  if (line.verbose && stats.secondsTotal > 0.0 && stats.secondsInPlugin > 0.0) {
+    const double frames = static_cast<double>(stats.outputFrames);
+    std::printf("throughput: %.0f frames/s in all; the plug-in's audio callbacks alone %.0f frames/s (%.1f ns/frame, "
+                "%.0f%% of the time)\n",
+                frames / stats.secondsTotal, frames / stats.secondsInPlugin, stats.secondsInPlugin / frames * 1e9,
+                100.0 * stats.secondsInPlugin / stats.secondsTotal);
+  }
+  return 0;
+}

@@ -1,0 +1,64 @@
+#include "render_job.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "audio_reader.h"
+#include "audio_writer.h"
+#include "host_context.h"
+#include "host_error.h"
+#include "plugin_instance.h"
+
+namespace {
+
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+struct Setting {
+  int index;
+  float value;
+  float answered;  // what getParameter said right after the value was set
+};
+
+}  // namespace
+
+RenderStats renderFile(const PluginLibrary& library, const RenderJob& job, RenderProgress* progress,
+                       const volatile std::sig_atomic_t* stop) {
+  AudioReader input(job.input);
+  if (sameFile(job.input, job.output)) {
+    throw HostError("'" + job.output + "' is the input file; refusing to overwrite it");
+  }
+
+  HostContext context(input.sampleRate(), job.blockSize, job.verbose);
+  PluginInstance plugin(library, context);
+  plugin.setSampleRate(input.sampleRate());
+  plugin.setBlockSize(job.blockSize);
+
+  std::vector<Setting> settings;
+  for (const auto& [name, value] : job.settings) settings.push_back({plugin.findParameter(name), value, 0.0f});
+  if (job.program) plugin.setProgram(plugin.findProgram(*job.program));
+  for (Setting& s : settings) {
+    plugin.setParameter(s.index, s.value);
+    s.answered = plugin.parameter(s.index);
+  }
+
+  AudioWriter output(job.output, std::max(plugin.numOutputs(), 1), input.sampleRate());
+  Renderer renderer(plugin, context, input.channels(), job.blockSize);
+
+  plugin.setProcessing(true);
+  // Switching on may put a parameter back (a bypass that the effect restores on resume, say):
+  // what the command line asked for must hold while the audio runs.
+  for (const Setting& s : settings) {
+    if (plugin.parameter(s.index) != s.answered) plugin.setParameter(s.index, s.value);
+  }
+  if (progress != nullptr) progress->begin(input.frames(), input.sampleRate());
+  RenderStats stats = renderer.run(input, output, job.tail, progress, stop);
+  plugin.setProcessing(false);
+  output.commit();
+  return stats;
+}

@@ -1,0 +1,26 @@
+// One file rendered through a fresh effect of a plug-in library, in the order a host drives it:
+// open, sample rate, block size, program and parameters, processing on, audio, processing off, close.
+#pragma once
+
+#include <csignal>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "plugin_library.h"
+#include "renderer.h"
+
+struct RenderJob {
+  std::string input;
+  std::string output;
+  std::optional<std::string> program;
+  std::vector<std::pair<std::string, float>> settings;
+  TailPolicy tail;
+  int blockSize = 512;
+  bool verbose = false;
+};
+
+// Main thread (it is also the render thread). Throws HostError; OUT is only ever replaced whole.
+RenderStats renderFile(const PluginLibrary& library, const RenderJob& job, RenderProgress* progress,
+                       const volatile std::sig_atomic_t* stop);
