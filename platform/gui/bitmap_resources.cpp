@@ -1,0 +1,8 @@
+#include "bitmap_resources.h"
+
+namespace {
+BitmapResourceLookup installedLookup = nullptr;
+}
+
+void setBitmapResourceLookup(BitmapResourceLookup lookup) { installedLookup = lookup; }
+BitmapResourceLookup getBitmapResourceLookup() { return installedLookup; }

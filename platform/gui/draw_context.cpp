@@ -1,0 +1,59 @@
+#include "draw_context.h"
+
+#include <cmath>
+
+#include "bitmap.h"
+#include "text_renderer.h"
+
+CDrawContext::CDrawContext(CPixel* pixels, std::int32_t width, std::int32_t height)
+    : pixels(pixels), width(width), height(height), clipRect(0, 0, width, height) {}
+
+void CDrawContext::setClipRect(const CRect& clip) { clipRect = clip.intersection(CRect(0, 0, width, height)); }
+
+void CDrawContext::fillRect(const CRect& rect) {
+  const CRect area = rect.intersection(clipRect);
+  const CPixel pixel = fillColor.toPixel();
+  for (std::int32_t y = area.top; y < area.bottom; ++y)
+    for (std::int32_t x = area.left; x < area.right; ++x) pixels[y * width + x] = pixel;
+  markDrawn(area);
+}
+
+void CDrawContext::drawString(const char* text, const CRect& rect, bool opaque, CHoriTxtAlign align) {
+  if (opaque) fillRect(rect);
+  if (!text || !*text) return;
+  const TextRenderer& renderer = TextRenderer::instance();
+  const double em = fontPixelHeight(font);
+  const double textWidth = renderer.measure(text, em);
+  double x = rect.left;
+  if (align == kCenterText)
+    x = rect.left + (rect.width() - textWidth) / 2.0;
+  else if (align == kRightText)
+    x = rect.right - textWidth;
+  // The line box (ascent over descent) is centred, and the baseline sits on a whole row so strokes stay crisp.
+  const double top = rect.top + (rect.height() - renderer.lineHeight(em)) / 2.0;
+  const std::int32_t baseline = static_cast<std::int32_t>(std::lround(top + renderer.ascent(em)));
+  markDrawn(renderer.draw(pixels, width, rect.intersection(clipRect), text, x, baseline, em, fontColor));
+}
+
+void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& dest, const CPoint& offset, bool whiteTransparent) {
+  // The source region is `dest` moved to `offset`; only the part that lies inside the bitmap is copied.
+  const std::int32_t dh = offset.h - dest.left;
+  const std::int32_t dv = offset.v - dest.top;
+  CRect source = CRect(dest).offset(dh, dv).intersection(CRect(0, 0, bitmap.getWidth(), bitmap.getHeight()));
+  const CRect area = source.offset(-dh, -dv).intersection(clipRect);
+  const CPixel key = kTransparentCColor.toPixel();
+  for (std::int32_t y = area.top; y < area.bottom; ++y) {
+    for (std::int32_t x = area.left; x < area.right; ++x) {
+      const CPixel p = bitmap.getPixel(x + dh, y + dv);
+      if (whiteTransparent && p == key) continue;
+      pixels[y * width + x] = p;
+    }
+  }
+  markDrawn(area);
+}
+
+CRect CDrawContext::takeDrawnArea() {
+  const CRect area = drawnArea;
+  drawnArea = CRect();
+  return area;
+}

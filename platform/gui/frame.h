@@ -1,0 +1,87 @@
+// The editor's drawing surface: owns its views and the pixel buffer they draw into, routes the mouse to them and
+// hands what changed to its window.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "buttons.h"
+#include "color.h"
+#include "draw_context.h"
+#include "rect.h"
+
+class AEffGUIEditor;
+class CBitmap;
+class CView;
+class Window;
+
+// Every operation runs on the host's user-interface thread.
+class CFrame {
+ public:
+  // `size` places the frame in `parentWindow` (the host's window, or null for none); views use coordinates of
+  // the frame itself, whose top left corner is (0, 0).
+  CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor);
+  // Deletes every view it holds and gives back its reference to the background.
+  ~CFrame();
+
+  CFrame(const CFrame&) = delete;
+  CFrame& operator=(const CFrame&) = delete;
+
+  // Drawn opaque under all views; takes its own reference.
+  void setBackground(CBitmap* bitmap);
+  CBitmap* getBackground() const { return background; }
+  // Fills what the background bitmap does not cover.
+  void setBackgroundColor(const CColor& color) { backgroundColor = color; }
+
+  // The frame owns an added view from then on and draws it after those added before it.
+  bool addView(CView* view);
+  // Takes the view out (ending its modality and any press it is receiving) and deletes it if asked.
+  bool removeView(CView* view, bool withDelete = true);
+  int getNbViews() const { return static_cast<int>(views.size()); }
+  CView* getView(int index) const;
+
+  // Makes `view` the modal view; refused while another is set. Null clears it.
+  bool setModalView(CView* view);
+  CView* getModalView() const { return modalView; }
+
+  // Draws the background, every view in the order added, then the modal view on top.
+  void draw();
+  // Pumps the window's input, redraws the dirty views (only the modal one while it is set) and presents what
+  // changed.
+  void idle();
+
+  // Input from the window backend. A press goes to the modal view when it lies inside it, else (with no modal
+  // view) to the topmost view under the pointer that takes the mouse; a view that takes the press receives the
+  // moves and the release until the release, wherever the pointer goes. Presses outside the frame do nothing.
+  void onMouseDown(const CPoint& where, CButtonState buttons);
+  void onMouseMoved(const CPoint& where, CButtonState buttons);
+  void onMouseUp(const CPoint& where, CButtonState buttons);
+
+  std::int32_t getWidth() const { return size.width(); }
+  std::int32_t getHeight() const { return size.height(); }
+  const CRect& getViewSize() const { return size; }
+  const CPixel* getPixels() const { return pixels.data(); }
+  CPixel getPixel(std::int32_t x, std::int32_t y) const { return pixels[y * size.width() + x]; }
+  CDrawContext* getDrawContext() { return &context; }
+  Window* getWindow() const { return window.get(); }
+  void* getParentWindow() const { return parentWindow; }
+  AEffGUIEditor* getEditor() const { return editor; }
+  std::int32_t getKnobMode() const;
+
+ private:
+  void present();
+
+  CRect size;
+  void* parentWindow;
+  AEffGUIEditor* editor;
+  std::vector<CPixel> pixels;
+  CDrawContext context;
+  std::unique_ptr<Window> window;
+  std::vector<CView*> views;
+  CBitmap* background = nullptr;
+  CColor backgroundColor = kBlackCColor;
+  CView* modalView = nullptr;
+  CView* pressedView = nullptr;
+  bool drawnOnce = false;
+};

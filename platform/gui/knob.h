@@ -1,0 +1,37 @@
+// A rotary knob: a handle bitmap moved along a 270-degree arc over a piece of a background bitmap.
+#pragma once
+
+#include "control.h"
+#include "knob_mode.h"
+
+// Host's user-interface thread, except what CControl allows elsewhere.
+class CKnob : public CControl {
+ public:
+  // Takes its own references to `background` and `handle`. The knob repaints the piece of `background` that
+  // starts at `offset` under itself before drawing the handle.
+  CKnob(const CRect& size, CControlListener* listener, std::int32_t tag, CBitmap* background, CBitmap* handle,
+        const CPoint& offset);
+  ~CKnob() override;
+
+  void draw(CDrawContext* context) override;
+  bool mouse(CDrawContext* context, const CPoint& where, CButtonState buttons) override;
+  void mouseMoved(CDrawContext* context, const CPoint& where, CButtonState buttons) override;
+  void mouseUp(CDrawContext* context, const CPoint& where, CButtonState buttons) override;
+
+  // Where the handle's centre lies for the current value, in frame pixels.
+  CPoint handleCentre() const;
+
+ private:
+  double pointerAngle(const CPoint& where) const;
+  void changeValue(CDrawContext* context, double newValue);
+
+  CBitmap* handle;
+  CPoint offset;
+  // Distance of the handle's centre from the knob's rim: half the handle plus 2.5 pixels, truncated.
+  std::int32_t inset = 3;
+
+  enum class Drag { none, linear, circular, relativeCircular };
+  Drag drag = Drag::none;
+  CPoint lastPoint;
+  double lastAngle = 0.0;
+};

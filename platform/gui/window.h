@@ -1,0 +1,26 @@
+// What a window backend does for a frame: show the frame's pixels and turn the platform's input into the frame's
+// mouse calls. One implementation per platform, each in its own file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "color.h"
+#include "rect.h"
+
+class CFrame;
+
+// Every operation runs on the host's user-interface thread.
+class Window {
+ public:
+  virtual ~Window() = default;
+
+  // Shows `area` of the frame's pixels (rows of `width`); the rest of the window keeps what it showed.
+  virtual void present(const CPixel* pixels, std::int32_t width, std::int32_t height, const CRect& area) = 0;
+  // Delivers the platform's pending input to the frame.
+  virtual void pumpEvents() = 0;
+
+  // The window for `frame` inside `parent`, the host's window. Until a platform backend exists every frame is
+  // shown offscreen.
+  static std::unique_ptr<Window> create(CFrame& frame, void* parent);
+};
