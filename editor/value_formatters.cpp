@@ -1,0 +1,46 @@
+#include "value_formatters.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+
+#include "audioeffect.h"
+
+namespace {
+// The display hands every formatter a buffer of this size.
+constexpr std::size_t kTextSize = 256;
+}  // namespace
+
+void percentStringConvert(float value, char* text) {
+  std::snprintf(text, kTextSize, "%d%%", truncateToInt(value * 100.0));
+}
+
+void centsStringConvert(float value, char* text) {
+  std::snprintf(text, kTextSize, "%dc", truncateToInt(value * 200.0 - 100.0));
+}
+
+void transposeStringConvert(float value, char* text) {
+  const VstInt32 steps = truncateToInt(value * 48.0 + 0.5) - 24;
+  if (steps > 0)
+    std::snprintf(text, kTextSize, "#%d", steps);
+  else if (steps < 0)
+    std::snprintf(text, kTextSize, "b%d", -steps);
+  else
+    std::snprintf(text, kTextSize, "0");
+}
+
+void dbStringConvert(float value, char* text) {
+  // Written so that a value that is not a number also takes this branch.
+  if (!(static_cast<double>(value) > 1e-8)) {
+    std::snprintf(text, kTextSize, "-oo dB");
+    return;
+  }
+  const double db = 20.0 * std::log10(static_cast<double>(value));
+  const VstInt32 whole = truncateToInt(db);
+  const VstInt32 tenth = truncateToInt(std::fabs((db - whole) * 10.0));
+  // Between -1 and 0 dB the whole part is 0 and carries no sign, so the format writes it.
+  if (db > -1.0 && db < 0.0)
+    std::snprintf(text, kTextSize, "-%d.%ddB", whole, tenth);
+  else
+    std::snprintf(text, kTextSize, "%d.%ddB", whole, tenth);
+}
