@@ -1,0 +1,262 @@
+// How the string bank sounds and moves: the tuning rule, the coefficients, the glides (on the
+// transcription, whose state can be read), and the impulse response, dry path, bypass ring-out and
+// reset of the library itself.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "fake_host.h"
+#include "reference_resonance.h"
+
+namespace {
+
+constexpr float kOffset = 1e-9f;
+
+struct Stereo {
+  explicit Stereo(size_t frames, float value = 0.0f) : left(frames, value), right(frames, value) {}
+  std::vector<float> left, right;
+  float* channels[2];
+  float** ptr() {
+    channels[0] = left.data();
+    channels[1] = right.data();
+    return channels;
+  }
+  size_t size() const { return left.size(); }
+};
+
+double rms(const std::vector<float>& v, size_t from, size_t to) {
+  double sum = 0;
+  for (size_t i = from; i < to; ++i) sum += double(v[i]) * v[i];
+  return std::sqrt(sum / double(to - from));
+}
+
+}  // namespace
+
+TEST(TuningRule, ReadPositionsAtTheBasePitch) {
+  ReferenceResonance r;
+  r.updateReadPositions();
+  const int32_t expected[12] = {3694, 3716, 3737, 3757, 3776, 3794, 3811, 3827, 3842, 3856, 3869, 3882};
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(r.readPos[i], expected[i]) << "string " << i;
+  EXPECT_NEAR(r.period(0), 400.909, 1e-3);
+  EXPECT_NEAR(r.period(11), 212.374, 1e-3);
+}
+
+TEST(TuningRule, DetuneMovesStringsByTheirSpread) {
+  ReferenceResonance r;
+  r.detuneAmount = 1.0f;
+  EXPECT_NEAR(r.period(0), 407.584, 1e-3);  // positive spread: longer period, flat
+  EXPECT_NEAR(r.period(2), 349.659, 1e-3);  // negative spread: shorter period, sharp
+}
+
+TEST(TuningRule, PeriodsThatAreNotFiniteReadAtZero) {
+  for (float rate : {std::nanf(""), INFINITY, -INFINITY, 1e30f, 0.0f}) {
+    ReferenceResonance r;
+    r.sampleRate = rate;
+    r.updateReadPositions();
+    for (int i = 0; i < 12; ++i) {
+      EXPECT_GE(r.readPos[i], 0);
+      EXPECT_LE(r.readPos[i], 4095);
+    }
+    if (!std::isfinite(rate) || rate > 1e20f) {
+      EXPECT_EQ(r.readPos[0], 0) << rate;
+    }
+  }
+}
+
+TEST(Coefficients, FromParameterValues) {
+  struct Case {
+    float transpose, decay, feedback;
+  };
+  const Case feedbackTable[] = {
+      {0.0f, 0.0f, 0.722756f},  {0.5f, 0.0f, 0.922036f},  {1.0f, 0.0f, 0.979912f},
+      {0.0f, 0.25f, 0.846824f}, {0.5f, 0.25f, 0.959286f}, {1.0f, 0.25f, 0.989662f},
+      {0.0f, 0.5f, 0.904257f},  {0.5f, 0.5f, 0.975153f},  {1.0f, 0.5f, 0.993730f},
+      {0.0f, 1.0f, 0.992189f},  {0.5f, 1.0f, 0.998042f},  {1.0f, 1.0f, 0.999510f},
+  };
+  for (const auto& c : feedbackTable) {
+    ReferenceResonance r;
+    r.setParameter(4, c.transpose);
+    r.setParameter(2, c.decay);
+    EXPECT_NEAR(r.feedback, c.feedback, 1e-6) << c.transpose << " " << c.decay;
+  }
+
+  ReferenceResonance r;
+  const std::pair<float, float> gain[] = {{0.5f, 1.0f}, {1.0f, 4.0f}, {0.0f, 0.0f}};
+  for (const auto& [value, expected] : gain) {
+    r.setParameter(0, value);
+    EXPECT_EQ(r.outputGain, expected);
+  }
+  r.setParameter(3, 0.0f);
+  EXPECT_NEAR(r.damping[7], 0.99729, 1e-5);
+  r.setParameter(3, 1.0f);
+  EXPECT_NEAR(r.damping[0], 0.54201, 1e-5);
+
+  const std::pair<float, float> transpose[] = {{0.5f, 1.0f},  {0.51f, 1.0f}, {0.52f, 1.0594631f}, {0.0f, 0.25f},
+                                               {1.0f, 4.0f},  {0.25f, 0.5f}, {0.75f, 2.0f},       {1.5f, 16.0f}};
+  for (const auto& [value, ratio] : transpose) {
+    r.setParameter(4, value);
+    EXPECT_FLOAT_EQ(r.transposeTarget, ratio) << value;
+    EXPECT_EQ(r.transposeRatio, r.transposeTarget);
+  }
+
+  r.setParameter(5, 0.5f);
+  EXPECT_NEAR(r.tuneTarget, 1.000002, 1e-6);
+  EXPECT_NE(r.tuneTarget, 1.0f);
+  r.setParameter(5, 0.0f);
+  EXPECT_NEAR(r.tuneTarget, 0.943877, 1e-6);
+  r.setParameter(5, 1.0f);
+  EXPECT_NEAR(r.tuneTarget, 1.059464, 1e-6);
+}
+
+TEST(Glides, TuneSlewsThenApproachesAndSnaps) {
+  ReferenceResonance r;
+  r.setParameter(5, 0.0f);
+  r.suspend();  // the reset ends the glide: start from one semitone down
+  r.resume();
+  EXPECT_EQ(r.tuneRatio, r.tuneTarget);
+  r.setParameter(5, 1.0f);
+  EXPECT_NE(r.tuneRatio, r.tuneTarget) << "setParameter does not move the ratio";
+
+  Stereo in(1), out(1);
+  float previous = r.tuneRatio;
+  int samples = 0;
+  while (r.tuneRatio != r.tuneTarget && samples < 100000) {
+    r.processReplacing(in.ptr(), out.ptr(), 1);
+    const double step = double(r.tuneRatio) - previous;
+    if (samples < 1000) {
+      EXPECT_NEAR(step, 0.00002, 1e-6) << "slew limited at sample " << samples;
+    }
+    if (r.tuneRatio != r.tuneTarget) {
+      EXPECT_GT(std::fabs(double(r.tuneTarget) - previous), 0.0015);
+    }
+    previous = r.tuneRatio;
+    ++samples;
+  }
+  EXPECT_EQ(r.tuneRatio, r.tuneTarget);
+  EXPECT_GT(samples, 2000);
+  EXPECT_LT(samples, 30000);
+}
+
+TEST(Glides, DetuneApproachesAndSmallChangesSnap) {
+  ReferenceResonance r;
+  Stereo in(1), out(1);
+  r.setParameter(6, 0.0019f);
+  r.processReplacing(in.ptr(), out.ptr(), 1);
+  EXPECT_EQ(r.detuneAmount, r.detuneTarget) << "a change within 0.002 snaps in one sample";
+  r.setParameter(6, 0.0f);
+  r.processReplacing(in.ptr(), out.ptr(), 1);
+  r.setParameter(6, 0.0021f);
+  r.processReplacing(in.ptr(), out.ptr(), 1);
+  EXPECT_LT(r.detuneAmount, r.detuneTarget) << "a larger one glides";
+
+  r.setParameter(6, 1.0f);
+  int samples = 0;
+  while (r.detuneAmount != r.detuneTarget && samples < 100000) {
+    r.processReplacing(in.ptr(), out.ptr(), 1);
+    ++samples;
+  }
+  EXPECT_NEAR(samples, 8300, 400);
+}
+
+TEST(Processing, DryPathWithMixAtZero) {
+  FakeHost host;
+  host.setParameter(1, 0.0f);
+  host.setParameter(0, 0.75f);  // gain 2.25
+  const double gain = float(0.75 * 0.75 * 4.0);
+  Stereo in(64), out(64);
+  for (size_t i = 0; i < in.size(); ++i) {
+    in.left[i] = float(std::sin(0.3 * double(i)));
+    in.right[i] = -0.5f * in.left[i];
+  }
+  for (int call = 0; call < 2; ++call) {
+    host.processReplacing(in.ptr(), out.ptr(), 64);
+    for (size_t i = 0; i < in.size(); ++i) {
+      const double offset = (i % 2 == 0) ? kOffset : -double(kOffset);  // restarts positive every call
+      EXPECT_EQ(out.left[i], float(double(float(in.left[i] + offset)) * gain)) << i;
+      EXPECT_EQ(out.right[i], float(double(float(in.right[i] + offset)) * gain)) << i;
+    }
+  }
+  Stereo added(64, 0.125f);
+  host.process(in.ptr(), added.ptr(), 64);
+  for (size_t i = 0; i < in.size(); ++i) {
+    const double offset = (i % 2 == 0) ? kOffset : -double(kOffset);
+    EXPECT_EQ(added.left[i], float(0.125 + double(float(in.left[i] + offset)) * gain)) << i;
+  }
+}
+
+TEST(Processing, ImpulseResponseOfAFreshBank) {
+  FakeHost host;
+  host.setParameter(1, 1.0f);  // wet only
+  host.setParameter(3, 0.0f);  // damping 0.99729
+  Stereo in(300), out(300);
+  in.left[0] = in.right[0] = 1.0f;
+  host.processReplacing(in.ptr(), out.ptr(), 300);
+  const float damping = float(std::pow(1.84, 1.0) / 1.845);
+  const float first = float(double(float(0.075 * double(float(double(damping) + 1.0)))) * 1.0);
+  for (int n = 0; n < 213; ++n) EXPECT_EQ(out.right[n], 0.0f) << n;
+  EXPECT_EQ(out.right[213], first);  // string 11: filter state plus the tap of line 0
+  EXPECT_NEAR(out.right[213], 0.1497968, 1e-7);
+  for (int n = 0; n < 226; ++n) EXPECT_EQ(out.left[n], 0.0f) << n;
+  EXPECT_EQ(out.left[226], first);  // string 10: filter state plus the tap of line 1
+}
+
+TEST(Processing, BypassLetsTheBankRingOutAndPassesTheDrySignal) {
+  FakeHost ringing, reference;
+  for (FakeHost* h : {&ringing, &reference}) {
+    h->dispatch(effSetProgram, 0, 4);  // "Almost reverb": a long ring
+    h->setParameter(1, 0.5f);
+  }
+  Stereo noise(8192), out(8192);
+  uint32_t seed = 1;
+  for (size_t i = 0; i < noise.size(); ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    noise.left[i] = noise.right[i] = float(int32_t(seed) / 2147483648.0);
+  }
+  ringing.processReplacing(noise.ptr(), out.ptr(), 8192);
+  ringing.setParameter(7, 1.0f);
+
+  Stereo silence(44100), tail(44100);
+  ringing.processReplacing(silence.ptr(), tail.ptr(), 44100);
+  const double early = rms(tail.left, 0, 4410), late = rms(tail.left, 39690, 44100);
+  EXPECT_GT(early, 1e-3);
+  EXPECT_LT(late, early * 0.5) << "no new excitation: the ring decays";
+
+  // A new input reaches the output only as the dry signal times (1 - mix).
+  Stereo withInput(256), withoutInput(256), a(256), b(256);
+  FakeHost& twin = reference;
+  twin.processReplacing(noise.ptr(), out.ptr(), 8192);
+  twin.setParameter(7, 1.0f);
+  twin.processReplacing(silence.ptr(), tail.ptr(), 44100);
+  for (size_t i = 0; i < withInput.size(); ++i) withInput.left[i] = withInput.right[i] = 0.25f;
+  ringing.processReplacing(withInput.ptr(), a.ptr(), 256);
+  twin.processReplacing(withoutInput.ptr(), b.ptr(), 256);
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a.left[i] - b.left[i], 0.25 * 0.5, 1e-6) << i;
+}
+
+TEST(Processing, SuspendSilencesAndRewindsTheBank) {
+  FakeHost used, fresh;
+  Stereo noise(5000), out(5000);
+  for (size_t i = 0; i < noise.size(); ++i) noise.left[i] = noise.right[i] = float((i * 7919) % 200) / 100.0f - 1.0f;
+  used.dispatch(effSetProgram, 0, 5);
+  used.processReplacing(noise.ptr(), out.ptr(), 5000);
+  used.dispatch(effSetProgram, 0, 0);
+  used.dispatch(effMainsChanged, 0, 0);
+  used.dispatch(effMainsChanged, 0, 1);
+  EXPECT_EQ(used.dispatch(effGetVu), 0);
+
+  Stereo a(3000), b(3000);
+  used.processReplacing(noise.ptr(), a.ptr(), 3000);
+  fresh.processReplacing(noise.ptr(), b.ptr(), 3000);
+  EXPECT_EQ(a.left, b.left) << "after a reset the effect sounds like a new one";
+  EXPECT_EQ(a.right, b.right);
+}
+
+TEST(Processing, ZeroOrNegativeFramesChangeNothing) {
+  FakeHost host;
+  Stereo in(4, 1.0f), out(4, 3.0f);
+  host.processReplacing(in.ptr(), out.ptr(), 0);
+  host.process(in.ptr(), out.ptr(), -5);
+  EXPECT_EQ(out.left, std::vector<float>(4, 3.0f));
+}

@@ -1,0 +1,188 @@
+// A host that loads build/resonance.so sees the record, the dispatcher answers and the host calls
+// that a VST 2 effect with two ins, two outs, nine parameters, six programs and no editor gives.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "fake_host.h"
+
+namespace {
+constexpr VstInt32 kBypassIndex = 7;
+}  // namespace
+
+TEST(PluginEntry, RecordAsTheHostReadsItAfterLoading) {
+  FakeHost host;
+  const AEffect* e = host.effect();
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->magic, fourCharCode('V', 's', 't', 'P'));
+  EXPECT_EQ(e->numPrograms, 6);
+  EXPECT_EQ(e->numParams, 9);
+  EXPECT_EQ(e->numInputs, 2);
+  EXPECT_EQ(e->numOutputs, 2);
+  EXPECT_EQ(e->flags, effFlagsCanMono | effFlagsCanReplacing);  // 24: no editor yet
+  EXPECT_EQ(e->initialDelay, 0);
+  EXPECT_EQ(e->ioRatio, 1.0f);
+  EXPECT_NE(e->object, nullptr);
+  EXPECT_EQ(host.userAtLoad, nullptr);
+  EXPECT_EQ(e->uniqueID, 0x4B72766E);  // 'Krvn'
+  EXPECT_EQ(e->version, 1);
+  EXPECT_NE(e->dispatcher, nullptr);
+  EXPECT_NE(e->process, nullptr);
+  EXPECT_NE(e->processReplacing, nullptr);
+  EXPECT_NE(e->setParameter, nullptr);
+  EXPECT_NE(e->getParameter, nullptr);
+  EXPECT_EQ(host.opcodesReceived, std::vector<VstInt32>{audioMasterVersion});
+}
+
+TEST(PluginEntry, HostThatAnswersNoVersionGetsNoEffect) {
+  FakeHost host(RESONANCE_PLUGIN_PATH, 0);
+  EXPECT_EQ(host.effect(), nullptr);
+}
+
+TEST(PluginEntry, StartsOnProgramZeroResumedAndNotBypassed) {
+  FakeHost host;
+  EXPECT_EQ(host.dispatch(effGetProgram), 0);
+  const float expected[8] = {0.5f, 0.25f, 0.25f, 0.25f, 0.5f, 0.5f, 0.0f, 0.0f};
+  for (VstInt32 i = 0; i < 8; ++i) EXPECT_EQ(host.getParameter(i), expected[i]) << "parameter " << i;
+}
+
+TEST(PluginEntry, CloseAnswersOne) {
+  FakeHost host;
+  host.close();
+  EXPECT_EQ(host.closeAnswer, 1);
+}
+
+struct DispatcherCase {
+  const char* what;
+  VstInt32 opcode;
+  VstInt32 index;
+  VstIntPtr value;
+  VstIntPtr answer;
+};
+
+TEST(Dispatcher, FixedAnswers) {
+  const DispatcherCase cases[] = {
+      {"open", effOpen, 0, 0, 0},
+      {"vu meter", effGetVu, 0, 0, 0},
+      {"identify", effIdentify, 0, 0, 0x4E764566},  // 'NvEf'
+      {"set chunk", effSetChunk, 0, 0, 0},
+      {"process events", effProcessEvents, 0, 0, 0},
+      {"automatable 0", effCanBeAutomated, 0, 0, 1},
+      {"automatable 8", effCanBeAutomated, 8, 0, 1},
+      {"automatable -3", effCanBeAutomated, -3, 0, 1},
+      {"program categories", effGetNumProgramCategories, 0, 0, 1},
+      {"copy program", effCopyProgram, 1, 0, 0},
+      {"connect input", effConnectInput, 0, 1, 1},
+      {"connect output", effConnectOutput, 1, 0, 1},
+      {"input properties", effGetInputProperties, 0, 0, 0},
+      {"output properties", effGetOutputProperties, 0, 0, 0},
+      {"category", effGetPlugCategory, 0, 0, 0},
+      {"current position", effGetCurrentPosition, 0, 0, 0},
+      {"speaker arrangement", effSetSpeakerArrangement, 0, 0, 0},
+      {"set bypass", effSetBypass, 0, 1, 0},
+      {"vendor version", effGetVendorVersion, 0, 0, 0},
+      {"vendor specific", effVendorSpecific, 0, 0, 0},
+      {"tail size", effGetTailSize, 0, 0, 0},
+      {"idle", effIdle, 0, 0, 0},
+      {"icon", effGetIcon, 0, 0, 0},
+      {"view position", effSetViewPosition, 0, 0, 0},
+      {"parameter properties", effGetParameterProperties, 0, 0, 0},
+      {"keys required", effKeysRequired, 0, 0, 1},
+      {"vst version", effGetVstVersion, 0, 0, 2200},
+      {"current midi program", effGetCurrentMidiProgram, 0, 0, -1},
+      {"midi program name", effGetMidiProgramName, 0, 0, 0},
+      {"midi key name", effGetMidiKeyName, 0, 0, 0},
+      {"begin set program", effBeginSetProgram, 0, 0, 0},
+      {"end set program", effEndSetProgram, 0, 0, 0},
+      {"opcode beyond the table", 70, 0, 0, 0},
+      {"negative opcode", -5, 0, 0, 0},
+      // Without an editor the editor's opcodes do nothing.
+      {"edit open", effEditOpen, 0, 0, 0},
+      {"edit close", effEditClose, 0, 0, 0},
+      {"edit idle", effEditIdle, 0, 0, 0},
+      {"edit draw", effEditDraw, 0, 0, 0},
+      {"edit key down", effEditKeyDown, 'a', 0, 0},
+      {"edit key up", effEditKeyUp, 'a', 0, 0},
+      {"knob mode", effSetEditKnobMode, 0, 2, 0},
+  };
+  FakeHost host;
+  for (const auto& c : cases) EXPECT_EQ(host.dispatch(c.opcode, c.index, c.value), c.answer) << c.what;
+  ERect* rect = reinterpret_cast<ERect*>(0x1);
+  EXPECT_EQ(host.dispatch(effEditGetRect, 0, 0, &rect), 0);
+  EXPECT_EQ(host.getParameter(0), 0.5f) << "none of them changed a parameter";
+}
+
+TEST(Dispatcher, ChunksAndCanDoAnswerNothing) {
+  FakeHost host;
+  void* chunk = nullptr;
+  EXPECT_EQ(host.dispatch(effGetChunk, 0, 0, &chunk), 0);
+  EXPECT_EQ(chunk, nullptr);
+  for (const char* text : {"bypass", "receiveVstEvents", "plugAsChannelInsert", ""}) {
+    char buffer[32];
+    std::strcpy(buffer, text);
+    EXPECT_EQ(host.dispatch(effCanDo, 0, 0, buffer), 0) << text;
+  }
+}
+
+TEST(Dispatcher, NameQueriesWriteNothing) {
+  FakeHost host;
+  for (VstInt32 opcode : {effGetEffectName, effGetErrorText, effGetVendorString, effGetProductString,
+                          effGetProgramNameIndexed, effString2Parameter}) {
+    char buffer[64];
+    std::memset(buffer, '@', sizeof buffer);
+    buffer[63] = 0;
+    EXPECT_EQ(host.dispatch(opcode, 0, 0, buffer), 0) << opcode;
+    EXPECT_EQ(std::string(buffer), std::string(63, '@')) << opcode;
+  }
+}
+
+TEST(Dispatcher, SampleRateAndBlockSizeAreStoredOnly) {
+  FakeHost host;
+  EXPECT_EQ(host.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f), 0);
+  EXPECT_EQ(host.dispatch(effSetBlockSize, 0, 512), 0);
+  EXPECT_EQ(host.dispatch(effSetBlockSizeAndSampleRate, 0, 256, nullptr, 96000.0f), 1);
+  EXPECT_EQ(host.getParameter(kBypassIndex), 0.0f);
+}
+
+// Bypass is parameter 7: suspend saves it and forces it on, resume gives the saved value back.
+TEST(Dispatcher, MainsChangedSuspendsAndResumes) {
+  struct Case {
+    const char* what;
+    std::vector<VstIntPtr> mains;  // effMainsChanged values, in order
+    float bypassBefore;
+    float bypassAfter;
+  };
+  const Case cases[] = {
+      {"suspend forces bypass", {0}, 0.0f, 1.0f},
+      {"suspend then resume", {0, 1}, 0.0f, 0.0f},
+      {"any non-zero value resumes", {0, 2}, 0.0f, 0.0f},
+      {"bypass kept across a cycle", {0, 1}, 1.0f, 1.0f},
+      {"second suspend saves the forced bypass", {0, 0, 1}, 0.0f, 1.0f},
+      {"resume twice", {0, 1, 1}, 0.0f, 0.0f},
+  };
+  for (const auto& c : cases) {
+    FakeHost host;
+    host.setParameter(kBypassIndex, c.bypassBefore);
+    for (VstIntPtr value : c.mains) EXPECT_EQ(host.dispatch(effMainsChanged, 0, value), 0);
+    EXPECT_EQ(host.getParameter(kBypassIndex), c.bypassAfter) << c.what;
+  }
+}
+
+TEST(Dispatcher, ProgramNumbersOutsideTheTableChangeNothing) {
+  for (VstIntPtr program : {VstIntPtr{6}, VstIntPtr{7}, VstIntPtr{-1}, VstIntPtr{-100000},
+                            static_cast<VstIntPtr>(INTPTR_MAX)}) {
+    FakeHost host;
+    host.dispatch(effSetProgram, 0, 3);
+    host.setParameter(2, 0.9f);
+    EXPECT_EQ(host.dispatch(effSetProgram, 0, program), 0);
+    EXPECT_EQ(host.dispatch(effGetProgram), 3) << program;
+    EXPECT_EQ(host.getParameter(2), 0.9f) << program;
+  }
+}
+
+TEST(Dispatcher, NullTextPointersAreIgnored) {
+  FakeHost host;
+  for (VstInt32 opcode : {effSetProgramName, effGetProgramName, effGetParamLabel, effGetParamDisplay,
+                          effGetParamName, effGetEffectName, effCanDo, effGetChunk})
+    EXPECT_EQ(host.dispatch(opcode, 0, 0, nullptr), 0) << opcode;
+}

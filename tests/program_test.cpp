@@ -1,0 +1,95 @@
+// The six factory programs: selection, names, and programs as the live store of the settings
+// (output and mix shared by all programs, the other five kept per program, bypass in none).
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "fake_host.h"
+
+namespace {
+
+std::vector<float> soundValues(FakeHost& host) {
+  std::vector<float> values;
+  for (VstInt32 i = 0; i < 7; ++i) values.push_back(host.getParameter(i));
+  return values;
+}
+
+void rename(FakeHost& host, const char* name) {
+  char buffer[128];
+  std::strcpy(buffer, name);
+  host.dispatch(effSetProgramName, 0, 0, buffer);
+}
+
+}  // namespace
+
+TEST(Programs, FactoryProgramsSelectTheirValuesAndNames) {
+  struct Case {
+    const char* name;
+    std::vector<float> values;
+  };
+  const Case programs[] = {
+      {"Default", {0.5f, 0.25f, 0.25f, 0.25f, 0.5f, 0.5f, 0.0f}},
+      {"Bright", {0.5f, 0.25f, 0.5f, 0.05f, 0.5f, 0.5f, 0.0f}},
+      {"High", {0.5f, 0.25f, 0.5f, 0.1f, 0.75f, 0.5f, 0.0f}},
+      {"Low & Dark", {0.5f, 0.25f, 0.6f, 0.75f, 0.25f, 0.5f, 0.0f}},
+      {"Almost reverb", {0.5f, 0.25f, 0.75f, 0.2f, 0.0f, 0.5f, 0.0f}},
+      {"Detuned", {0.5f, 0.25f, 0.6f, 0.25f, 0.5f, 0.5f, 1.0f}},
+  };
+  FakeHost host;
+  EXPECT_EQ(host.text(effGetProgramName), "Default");
+  for (VstInt32 p = 5; p >= 0; --p) {
+    host.dispatch(effSetProgram, 0, p);
+    EXPECT_EQ(host.dispatch(effGetProgram), p);
+    EXPECT_EQ(host.text(effGetProgramName), programs[p].name);
+    EXPECT_EQ(soundValues(host), programs[p].values) << programs[p].name;
+  }
+  EXPECT_TRUE(host.automation.empty()) << "a program change sends no automation";
+}
+
+TEST(Programs, OutputAndMixAreSharedTheOthersBelongToTheCurrentProgram) {
+  FakeHost host;
+  host.dispatch(effSetProgram, 0, 3);
+  host.setParameter(0, 0.8f);
+  host.setParameter(1, 0.6f);
+  host.setParameter(2, 0.1f);
+  host.setParameter(6, 0.3f);
+  for (VstInt32 p : {0, 1, 2, 4, 5}) {
+    host.dispatch(effSetProgram, 0, p);
+    EXPECT_EQ(host.getParameter(0), 0.8f) << p;
+    EXPECT_EQ(host.getParameter(1), 0.6f) << p;
+    EXPECT_NE(host.getParameter(2), 0.1f) << p;
+  }
+  host.dispatch(effSetProgram, 0, 3);
+  EXPECT_EQ(soundValues(host), (std::vector<float>{0.8f, 0.6f, 0.1f, 0.75f, 0.25f, 0.5f, 0.3f}))
+      << "coming back gives the last edited values, not the factory ones";
+}
+
+TEST(Programs, BypassBelongsToNoProgram) {
+  FakeHost host;
+  host.setParameter(7, 1.0f);
+  host.dispatch(effSetProgram, 0, 5);
+  EXPECT_EQ(host.getParameter(7), 1.0f);
+}
+
+TEST(Programs, Names) {
+  struct Case {
+    const char* given;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"Init", "Init 3"},  // the default name is numbered from 1
+      {"init", "init"},
+      {"Init ", "Init "},
+      {"", ""},
+      {"Strings & Things", "Strings & Things"},
+      {"A name that is far longer than thirty-one characters", "A name that is far longer than "},
+  };
+  FakeHost host;
+  host.dispatch(effSetProgram, 0, 2);
+  for (const auto& c : cases) {
+    rename(host, c.given);
+    EXPECT_EQ(host.text(effGetProgramName), c.shown) << c.given;
+  }
+  host.dispatch(effSetProgram, 0, 0);
+  EXPECT_EQ(host.text(effGetProgramName), "Default") << "renaming touches the current program only";
+}
