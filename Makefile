@@ -21,6 +21,11 @@ test:
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+demo:
+	tools/deps.sh demo
+	$(MAKE) build
+	$(BUILD)/resonance demo out/
+
 deps:
 	tools/deps.sh build
 

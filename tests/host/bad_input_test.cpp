@@ -1,0 +1,137 @@
+// Every bad input ends in one clear line on standard error and a non-zero exit code, and leaves
+// the files as they were: an existing OUT keeps its bytes, a new OUT is not made, no scrap remains.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support.h"
+
+namespace {
+
+struct BadInput {
+  const char* name;
+  // The command line; {in}, {out}, {old} (an existing output), {text}, {dir} and {folder} stand
+  // for files in the scratch folder.
+  std::vector<std::string> arguments;
+  int exitCode;
+  std::string message;  // the line on standard error, after "resonance: "
+};
+
+void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
+
+std::string substituted(const std::string& text, const ScratchFolder& folder) {
+  std::string out = text;
+  const std::pair<const char*, std::string> names[] = {
+      {"{folder}", folder.path("")}, {"{old}", folder.path("old.wav")}, {"{in}", folder.path("in.wav")},
+      {"{out}", folder.path("out.wav")}, {"{text}", folder.path("notes.txt")}, {"{dir}", folder.path("sub")},
+  };
+  for (const auto& [key, value] : names) {
+    for (auto at = out.find(key); at != std::string::npos; at = out.find(key, at + value.size())) {
+      out.replace(at, std::string(key).size(), value);
+    }
+  }
+  return out;
+}
+
+class BadInputs : public testing::TestWithParam<BadInput> {};
+
+TEST_P(BadInputs, OneLineNonZeroExitAndNothingWritten) {
+  const BadInput& c = GetParam();
+  ScratchFolder folder;
+  writeAudio(folder.path("in.wav"), noise(2, 8000, 400));
+  writeAudio(folder.path("old.wav"), noise(1, 8000, 123));
+  std::ofstream(folder.path("notes.txt")) << "not audio at all\n";
+  mkdir(folder.path("sub").c_str(), 0755);
+  const std::string inBefore = fileBytes(folder.path("in.wav"));
+  const std::string oldBefore = fileBytes(folder.path("old.wav"));
+  const std::vector<std::string> namesBefore = folder.names();
+
+  std::vector<std::string> arguments;
+  for (const std::string& a : c.arguments) arguments.push_back(substituted(a, folder));
+  const HostRun run = runHost(arguments);
+
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+  EXPECT_EQ(run.err, "resonance: " + substituted(c.message, folder) + "\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(folder.names(), namesBefore);
+  EXPECT_EQ(fileBytes(folder.path("in.wav")), inBefore);
+  EXPECT_EQ(fileBytes(folder.path("old.wav")), oldBefore);
+}
+
+const std::string kProbe = PROBE_PLUGIN_DIR "/host_probe_2x2.so";
+const std::string kParameters = "parameters: Delay, Clock, Slow (or an index 0 to 2)";
+const std::string kPrograms = "programs: Straight, Echo (or a number 0 to 1)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadInputs,
+    testing::Values(
+        BadInput{"missing_input", {"render", "{folder}nope.wav", "{old}", "--plugin", kProbe}, 1,
+                 "cannot read '{folder}nope.wav': No such file or directory"},
+        BadInput{"input_is_a_folder", {"render", "{dir}", "{old}", "--plugin", kProbe}, 1,
+                 "cannot read '{dir}': it is a directory"},
+        BadInput{"input_not_audio", {"render", "{text}", "{old}", "--plugin", kProbe}, 1,
+                 "'{text}' is not an audio file that libsndfile can read: Format not recognised."},
+        BadInput{"unknown_parameter", {"render", "{in}", "{old}", "--plugin", kProbe, "--set", "wobble=0.5"}, 2,
+                 "unknown parameter 'wobble'; " + kParameters},
+        BadInput{"parameter_index_out_of_range", {"render", "{in}", "{out}", "--plugin", kProbe, "--set", "3=0.5"}, 2,
+                 "unknown parameter '3'; " + kParameters},
+        BadInput{"unknown_program", {"render", "{in}", "{old}", "--plugin", kProbe, "--program", "Loud"}, 2,
+                 "unknown program 'Loud'; " + kPrograms},
+        BadInput{"program_number_out_of_range", {"render", "{in}", "{out}", "--plugin", kProbe, "--program", "2"}, 2,
+                 "unknown program '2'; " + kPrograms},
+        BadInput{"value_above_one", {"render", "{in}", "{old}", "--plugin", kProbe, "--set", "delay=1.5"}, 2,
+                 "--set delay: value 1.5 is outside 0..1"},
+        BadInput{"value_below_zero", {"render", "{in}", "{out}", "--plugin", kProbe, "--set", "delay=-0.1"}, 2,
+                 "--set delay: value -0.1 is outside 0..1"},
+        BadInput{"value_not_a_number", {"render", "{in}", "{out}", "--plugin", kProbe, "--set", "delay=half"}, 2,
+                 "--set delay: 'half' is not a number"},
+        BadInput{"output_folder_missing", {"render", "{in}", "{folder}none/out.wav", "--plugin", kProbe}, 1,
+                 "cannot write '{folder}none/out.wav': No such file or directory"},
+        BadInput{"output_is_a_folder", {"render", "{in}", "{dir}", "--plugin", kProbe}, 1,
+                 "cannot write '{dir}': it is a directory"},
+        BadInput{"output_is_the_input", {"render", "{in}", "{in}", "--plugin", kProbe}, 1,
+                 "'{in}' is the input file; refusing to overwrite it"},
+        BadInput{"output_is_the_input_spelt_otherwise", {"render", "{in}", "{dir}/../in.wav", "--plugin", kProbe}, 1,
+                 "'{dir}/../in.wav' is the input file; refusing to overwrite it"},
+        BadInput{"plugin_missing", {"render", "{in}", "{old}", "--plugin", "{folder}none.so"}, 1,
+                 "cannot load plug-in '{folder}none.so': {folder}none.so: cannot open shared object file: No such file "
+                 "or directory"},
+        BadInput{"plugin_without_entry", {"info", "--plugin", PROBE_PLUGIN_DIR "/host_probe_no_entry.so"}, 1,
+                 "'" PROBE_PLUGIN_DIR "/host_probe_no_entry.so' is not a VST 2 plug-in: it exports neither "
+                 "VSTPluginMain nor main (" PROBE_PLUGIN_DIR "/host_probe_no_entry.so: undefined symbol: main)"},
+        BadInput{"plugin_entry_answers_null", {"render", "{in}", "{old}", "--plugin",
+                                               PROBE_PLUGIN_DIR "/host_probe_null_entry.so"}, 1,
+                 "'" PROBE_PLUGIN_DIR "/host_probe_null_entry.so': the plug-in's entry point returned no effect"},
+        BadInput{"no_command", {}, 2, "no command given (render, info or demo)"},
+        BadInput{"unknown_command", {"play", "{in}"}, 2, "unknown command 'play' (render, info or demo)"},
+        BadInput{"unknown_option", {"render", "{in}", "{old}", "--loud"}, 2, "unknown option '--loud'"},
+        BadInput{"output_not_given", {"render", "{in}"}, 2, "render takes IN and OUT"},
+        BadInput{"block_of_zero", {"render", "{in}", "{old}", "--block", "0"}, 2,
+                 "--block takes a whole number of frames from 1 to 65536, not '0'"},
+        BadInput{"negative_tail", {"render", "{in}", "{old}", "--tail", "-1"}, 2,
+                 "--tail takes 'auto' or seconds from 0 to 3600, not '-1'"}),
+    [](const testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+
+TEST(Interrupt, StopsWithoutLeavingOutOrScraps) {
+  ScratchFolder folder;
+  writeAudio(folder.path("in.wav"), noise(2, 8000, 8000));
+  writeAudio(folder.path("old.wav"), noise(1, 8000, 123));
+  const std::string before = fileBytes(folder.path("old.wav"));
+  // Slowed down by the probe to a few seconds, so the signal arrives while blocks are rendered.
+  const int pid = startHost({"render", folder.path("in.wav"), folder.path("old.wav"), "--plugin",
+                             probePlugin("2x2"), "--set", "slow=1", "--block", "8", "--tail", "0"});
+  // Rendering has begun once the temporary output exists.
+  while (folder.names().size() < 3) usleep(1000);
+  kill(pid, SIGINT);
+  EXPECT_EQ(waitHost(pid), 130);
+  EXPECT_EQ(fileBytes(folder.path("old.wav")), before);
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.wav", "old.wav"}));
+}
+
+}  // namespace

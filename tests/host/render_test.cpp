@@ -1,0 +1,192 @@
+// `render` runs a file through a plug-in as a host must: channels mapped to the effect's inputs and
+// outputs, the transport running on across blocks, the tail as asked, the format as OUT names it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support.h"
+
+namespace {
+
+constexpr int kRate = 8000;
+
+struct ChannelCase {
+  const char* probe;
+  int fileChannels;
+  // For each output channel: the file channel it must equal, -1 for silence, -2 for the channels' average.
+  std::vector<int> sources;
+};
+
+void PrintTo(const ChannelCase& c, std::ostream* os) { *os << c.probe << " from " << c.fileChannels << " channels"; }
+
+class ChannelMapping : public testing::TestWithParam<ChannelCase> {};
+
+TEST_P(ChannelMapping, OutputsCarryTheInputsTheEffectWasGiven) {
+  const ChannelCase& c = GetParam();
+  ScratchFolder folder;
+  const Audio in = noise(c.fileChannels, kRate, 1050);
+  writeAudio(folder.path("in.wav"), in);
+
+  // Blocks of 100 frames end with a short one; an accumulating effect must find its outputs cleared each time.
+  const HostRun run = runHost({"render", folder.path("in.wav"), folder.path("out.wav"), "--plugin",
+                               probePlugin(c.probe), "--tail", "0", "--block", "100"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Audio out = readAudio(folder.path("out.wav"));
+  ASSERT_EQ(out.channels, static_cast<int>(c.sources.size()));
+  ASSERT_EQ(out.frames, in.frames);
+  for (int ch = 0; ch < out.channels; ++ch) {
+    for (sf_count_t i = 0; i < out.frames; ++i) {
+      const int source = c.sources[static_cast<std::size_t>(ch)];
+      float expected = 0.0f;
+      if (source >= 0) {
+        expected = in.at(i, source);
+      } else if (source == -2) {
+        float sum = 0.0f;
+        for (int k = 0; k < in.channels; ++k) sum += in.at(i, k);
+        expected = sum / static_cast<float>(in.channels);
+      }
+      ASSERT_EQ(out.at(i, ch), expected) << "output " << ch << ", frame " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ChannelMapping,
+    testing::Values(ChannelCase{"2x2", 2, {0, 1}}, ChannelCase{"2x2", 1, {0, 0}}, ChannelCase{"1x1", 2, {-2}},
+                    ChannelCase{"1x1", 1, {0}}, ChannelCase{"3x2", 2, {0, -1}}, ChannelCase{"3x2", 1, {0, 0}},
+                    ChannelCase{"accumulating", 2, {0, 1}}, ChannelCase{"main_only", 2, {0, 1}}),
+    [](const testing::TestParamInfo<ChannelCase>& info) {
+      return std::string(info.param.probe) + "_from_" + std::to_string(info.param.fileChannels) + "_channels";
+    });
+
+TEST(Transport, SamplePositionRunsOnAcrossBlocksAndTail) {
+  ScratchFolder folder;
+  writeAudio(folder.path("in.wav"), noise(2, kRate, 1000));
+  // The probe puts the host's sample position on its last output, and NaN wherever the host's
+  // time info, sample rate or block size were wrong.
+  const HostRun run = runHost({"render", folder.path("in.wav"), folder.path("out.wav"), "--plugin", probePlugin("2x2"),
+                               "--set", "clock=1", "--block", "77", "--tail", "0.5"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Audio out = readAudio(folder.path("out.wav"));
+  ASSERT_EQ(out.frames, 1000 + kRate / 2);
+  ASSERT_TRUE(allFinite(out));
+  for (sf_count_t i = 0; i < out.frames; ++i) ASSERT_EQ(out.at(i, 1), static_cast<float>(i));
+}
+
+struct TailCase {
+  const char* name;
+  std::vector<std::string> options;
+  sf_count_t expectedFrames;
+};
+
+void PrintTo(const TailCase& c, std::ostream* os) { *os << c.name; }
+
+class TailPolicy : public testing::TestWithParam<TailCase> {};
+
+TEST_P(TailPolicy, OutputLengthFollowsTheTailAsked) {
+  const TailCase& c = GetParam();
+  ScratchFolder folder;
+  // A steady level up to the last frame: through a 0.25 s delay, the output is loud until 0.25 s
+  // after the input ends.
+  Audio in;
+  in.channels = 1;
+  in.sampleRate = kRate;
+  in.samples.assign(2000, 0.5f);
+  writeAudio(folder.path("in.wav"), in);
+  std::vector<std::string> arguments{"render", folder.path("in.wav"), folder.path("out.wav"), "--plugin",
+                                     probePlugin("2x2"), "--set", "delay=0.25"};
+  arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+  const HostRun run = runHost(arguments);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Audio out = readAudio(folder.path("out.wav"));
+  EXPECT_EQ(out.frames, c.expectedFrames);
+  EXPECT_EQ(out.sampleRate, kRate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tails, TailPolicy,
+    testing::Values(TailCase{"none", {"--tail", "0"}, 2000},
+                    TailCase{"fixed", {"--tail", "1.5"}, 2000 + 3 * kRate / 2},
+                    // Loud until 2000 + 2000 frames, then half a second below -90 dBFS.
+                    TailCase{"automatic", {"--tail", "auto"}, 2000 + kRate / 4 + kRate / 2},
+                    TailCase{"automatic_by_default", {}, 2000 + kRate / 4 + kRate / 2},
+                    TailCase{"automatic_in_small_blocks", {"--block", "33"}, 2000 + kRate / 4 + kRate / 2},
+                    // An output that never goes quiet stops after a minute.
+                    TailCase{"automatic_at_most_a_minute", {"--set", "clock=1"}, 2000 + 60 * kRate}),
+    [](const testing::TestParamInfo<TailCase>& info) { return std::string(info.param.name); });
+
+struct FormatCase {
+  const char* extension;
+  int majorFormat;
+  bool lossless;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.extension; }
+
+class OutputFormat : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(OutputFormat, FollowsTheExtensionAndKeepsTheSampleRate) {
+  const FormatCase& c = GetParam();
+  ScratchFolder folder;
+  Audio in = noise(2, 48000, 4800, 0.25f);
+  in.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;  // any format libsndfile reads will do as input
+  writeAudio(folder.path("in.flac"), in);
+  const std::string out = folder.path(std::string("out.") + c.extension);
+  const HostRun run = runHost({"render", folder.path("in.flac"), out, "--plugin", probePlugin("2x2"), "--tail", "0"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Audio result = readAudio(out);
+  EXPECT_EQ(result.format & SF_FORMAT_TYPEMASK, c.majorFormat);
+  EXPECT_EQ(result.sampleRate, 48000);
+  EXPECT_EQ(result.channels, 2);
+  EXPECT_TRUE(allFinite(result));
+  if (c.lossless) {
+    const Audio source = readAudio(folder.path("in.flac"));
+    ASSERT_EQ(result.frames, source.frames);
+    for (sf_count_t i = 0; i < source.frames; ++i) ASSERT_NEAR(result.at(i, 0), source.at(i, 0), 1e-6f);
+  }
+  // Nothing but the input and the output is left in the folder.
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.flac", std::string("out.") + c.extension}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, OutputFormat,
+                         testing::Values(FormatCase{"wav", SF_FORMAT_WAV, true}, FormatCase{"flac", SF_FORMAT_FLAC, true},
+                                         FormatCase{"aiff", SF_FORMAT_AIFF, true},
+                                         FormatCase{"ogg", SF_FORMAT_OGG, false},
+                                         FormatCase{"f32", SF_FORMAT_WAV, true}),
+                         [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.extension); });
+
+TEST(Render, ReplacesAnExistingOutputWholeAndSummarisesOnOneLine) {
+  ScratchFolder folder;
+  writeAudio(folder.path("in.wav"), noise(2, kRate, 800));
+  writeAudio(folder.path("out.wav"), noise(1, kRate, 50000));
+  const HostRun run = runHost({"render", folder.path("in.wav"), folder.path("out.wav"), "--plugin",
+                               probePlugin("2x2"), "--tail", "0.1", "--quiet"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(readAudio(folder.path("out.wav")).frames, 800 + kRate / 10);
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find("0.20 s (0.10 s of input, 0.10 s of tail), peak"), std::string::npos) << run.out;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1);
+}
+
+TEST(Render, UnknownHostCallsAreLoggedOnlyWhenVerbose) {
+  ScratchFolder folder;
+  writeAudio(folder.path("in.wav"), noise(2, kRate, 300));
+  const std::vector<std::string> base{"render", folder.path("in.wav"), folder.path("out.wav"), "--plugin",
+                                      probePlugin("2x2"), "--tail", "0"};
+  const HostRun quiet = runHost(base);
+  std::vector<std::string> verbose = base;
+  verbose.push_back("--verbose");
+  const HostRun loud = runHost(verbose);
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+  ASSERT_EQ(loud.exitCode, 0) << loud.err;
+  EXPECT_EQ(quiet.err, "");
+  // audioMasterIOChanged (13), asked once per block, is logged once.
+  EXPECT_EQ(loud.err, "resonance: unknown host call 13 (index 0, value 0, opt 0): answered 0\n");
+  EXPECT_TRUE(allFinite(readAudio(folder.path("out.wav"))));
+}
+
+}  // namespace

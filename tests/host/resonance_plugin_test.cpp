@@ -1,0 +1,168 @@
+// The host with our own plug-in: `render` gives exactly the samples that driving the library
+// directly gives, `demo` renders the six factory programs, and --plugin defaults to it.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "aeffect.h"
+#include "support.h"
+
+namespace {
+
+VstIntPtr VSTCALLBACK plainHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+  return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+struct DirectCase {
+  const char* name;
+  int fileChannels;
+  int program;                                    // -1: as the effect starts
+  std::vector<std::pair<int, float>> settings;    // index, value
+  std::vector<std::string> hostOptions;           // the same, as a user types them
+  int blockSize;
+  double tailSeconds;
+};
+
+void PrintTo(const DirectCase& c, std::ostream* os) { *os << c.name; }
+
+// The sequence a host follows, written out against the binary interface alone.
+Audio renderDirectly(const Audio& in, const DirectCase& c) {
+  void* library = dlopen(RESONANCE_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+  EXPECT_NE(library, nullptr) << dlerror();
+  auto entry = reinterpret_cast<VstPluginMainProc>(dlsym(library, "VSTPluginMain"));
+  AEffect* e = entry(plainHost);
+  const auto dispatch = [e](VstInt32 opcode, VstIntPtr value = 0, float opt = 0.0f) {
+    return e->dispatcher(e, opcode, 0, value, nullptr, opt);
+  };
+  dispatch(effOpen);
+  dispatch(effSetSampleRate, 0, static_cast<float>(in.sampleRate));
+  dispatch(effSetBlockSize, c.blockSize);
+  if (c.program >= 0) dispatch(effSetProgram, c.program);
+  std::vector<float> answered;
+  for (const auto& [index, value] : c.settings) {
+    e->setParameter(e, index, value);
+    answered.push_back(e->getParameter(e, index));
+  }
+  dispatch(effMainsChanged, 1);
+  // What switching on put back is set again: the command line's values hold while audio runs.
+  for (std::size_t k = 0; k < c.settings.size(); ++k) {
+    if (e->getParameter(e, c.settings[k].first) != answered[k]) e->setParameter(e, c.settings[k].first, c.settings[k].second);
+  }
+
+  const auto block = static_cast<std::size_t>(c.blockSize);
+  std::vector<float> left(block), right(block), outLeft(block), outRight(block);
+  float* inputs[2] = {left.data(), right.data()};
+  float* outputs[2] = {outLeft.data(), outRight.data()};
+  Audio out;
+  out.channels = 2;
+  out.sampleRate = in.sampleRate;
+  const auto tailFrames = static_cast<sf_count_t>(std::llround(c.tailSeconds * in.sampleRate));
+  const sf_count_t total = in.frames + tailFrames;
+  for (sf_count_t start = 0; start < total;) {
+    // Input blocks end with a short one at the end of the file; the tail starts a new block.
+    const sf_count_t end = start < in.frames ? std::min<sf_count_t>(start + c.blockSize, in.frames)
+                                             : std::min<sf_count_t>(start + c.blockSize, total);
+    for (sf_count_t i = start; i < end; ++i) {
+      const auto k = static_cast<std::size_t>(i - start);
+      const bool input = i < in.frames;
+      left[k] = input ? in.at(i, 0) : 0.0f;
+      right[k] = input ? in.at(i, in.channels - 1) : 0.0f;
+    }
+    e->processReplacing(e, inputs, outputs, static_cast<VstInt32>(end - start));
+    for (sf_count_t i = start; i < end; ++i) {
+      out.samples.push_back(outLeft[static_cast<std::size_t>(i - start)]);
+      out.samples.push_back(outRight[static_cast<std::size_t>(i - start)]);
+    }
+    start = end;
+  }
+  out.frames = total;
+  dispatch(effMainsChanged, 0);
+  dispatch(effClose);
+  dlclose(library);
+  return out;
+}
+
+class ThroughOurPlugin : public testing::TestWithParam<DirectCase> {};
+
+TEST_P(ThroughOurPlugin, RenderGivesExactlyTheSamplesOfDrivingTheLibrary) {
+  const DirectCase& c = GetParam();
+  ScratchFolder folder;
+  Audio in = noise(c.fileChannels, 44100, 10000, 0.4f);
+  // A click near the start sets the strings ringing.
+  for (int ch = 0; ch < c.fileChannels; ++ch) in.samples[static_cast<std::size_t>(100 * c.fileChannels + ch)] = 0.9f;
+  writeAudio(folder.path("in.wav"), in);
+
+  std::vector<std::string> arguments{"render", folder.path("in.wav"), folder.path("out.wav"), "--plugin",
+                                     RESONANCE_PLUGIN, "--block", std::to_string(c.blockSize), "--tail",
+                                     std::to_string(c.tailSeconds)};
+  if (c.program >= 0) arguments.insert(arguments.end(), {"--program", std::to_string(c.program)});
+  arguments.insert(arguments.end(), c.hostOptions.begin(), c.hostOptions.end());
+  const HostRun run = runHost(arguments);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  const Audio host = readAudio(folder.path("out.wav"));
+  const Audio direct = renderDirectly(in, c);
+  ASSERT_EQ(host.channels, 2);
+  ASSERT_EQ(host.frames, direct.frames);
+  for (std::size_t i = 0; i < direct.samples.size(); ++i) {
+    ASSERT_EQ(host.samples[i], direct.samples[i]) << "frame " << i / 2 << ", channel " << i % 2;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ThroughOurPlugin,
+    testing::Values(DirectCase{"program_and_parameter", 2, 4, {{2, 0.9f}}, {"--set", " DECAY =0.9"}, 512, 0.5},
+                    DirectCase{"as_it_starts_mono_file", 1, -1, {}, {}, 1000, 0.0},
+                    DirectCase{"bypassed", 2, 5, {{7, 1.0f}}, {"--set", "bypass=1"}, 64, 0.25},
+                    DirectCase{"transposed_by_index", 2, 1, {{4, 1.0f}, {6, 0.3f}}, {"--set", "4=1", "--set", "detune=0.3"},
+                               333, 0.1}),
+    [](const testing::TestParamInfo<DirectCase>& info) { return std::string(info.param.name); });
+
+TEST(ThroughOurPlugin, BypassSetOnTheCommandLineHoldsAfterSwitchingOn) {
+  // Switching on gives back the bypass state the effect saved when it was made; the host sets the
+  // asked value again, so the bank is never excited and the tail is silent.
+  ScratchFolder folder;
+  writeAudio(folder.path("in.wav"), noise(2, 44100, 4410, 0.4f));
+  const HostRun run = runHost({"render", folder.path("in.wav"), folder.path("out.wav"), "--plugin", RESONANCE_PLUGIN,
+                               "--set", "bypass=1", "--program", "Almost reverb", "--tail", "0.5"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Audio out = readAudio(folder.path("out.wav"));
+  ASSERT_EQ(out.frames, 4410 + 22050);
+  for (sf_count_t i = 4410; i < out.frames; ++i) ASSERT_EQ(out.at(i, 0), 0.0f) << "frame " << i;
+}
+
+TEST(OurPlugin, IsTheDefaultPlugIn) {
+  const HostRun run = runHost({"info"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("unique ID    'Krvn'"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("channels     2 in, 2 out"), std::string::npos) << run.out;
+  for (const char* name : {"Output", "Transpose", "semi-tones", "-6.02059", "Low & Dark", "Almost reverb"}) {
+    EXPECT_NE(run.out.find(name), std::string::npos) << name;
+  }
+}
+
+TEST(OurPlugin, DemoRendersTheSixFactoryPrograms) {
+  ScratchFolder folder;
+  const HostRun run = runHost({"demo", folder.path("out"), "--plugin", RESONANCE_PLUGIN});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ScratchFolder::namesIn(folder.path("out")),
+            (std::vector<std::string>{"almost-reverb.wav", "bright.wav", "default.wav", "detuned.wav", "dry.wav",
+                                      "high.wav", "low-dark.wav"}));
+  const Audio dry = readAudio(folder.path("out/dry.wav"));
+  for (const char* program : {"default", "bright", "high", "low-dark", "almost-reverb", "detuned"}) {
+    const Audio wet = readAudio(folder.path(std::string("out/") + program + ".wav"));
+    EXPECT_GE(wet.frames, dry.frames) << program;
+    EXPECT_TRUE(allFinite(wet)) << program;
+  }
+  for (const char* name : {"Default", "Bright", "High", "Low & Dark", "Almost reverb", "Detuned"}) {
+    EXPECT_NE(run.out.find(name), std::string::npos) << name;
+  }
+}
+
+}  // namespace
