@@ -19,13 +19,23 @@ CBitmap::CBitmap(const unsigned char* data, std::size_t size) {
 }
 
 void CBitmap::decode(const unsigned char* data, std::size_t size) {
-  // Only BMP files carry our pictures, and only the BMP decoder is compiled in; a file that is not a 24-bit
-  // uncompressed one is refused here rather than read as something else.
-  if (size < 34 || size > static_cast<std::size_t>(std::numeric_limits<int>::max())) return;
-  if (data[0] != 'B' || data[1] != 'M') return;
-  const unsigned bitsPerPixel = data[28] | (data[29] << 8);
-  const unsigned compression = data[30] | (data[31] << 8) | (data[32] << 16) | (static_cast<unsigned>(data[33]) << 24);
-  if (bitsPerPixel != 24 || compression != 0) return;
+  // Only BMP files carry our pictures, and only the BMP decoder is compiled in. A file that is not a 24-bit
+  // uncompressed one, or that ends before its last row, is refused here: the decoder would read the missing
+  // rows as black rather than fail.
+  if (size < 54 || size > static_cast<std::size_t>(std::numeric_limits<int>::max())) return;
+  auto u32 = [data](std::size_t at) {
+    return static_cast<std::uint32_t>(data[at]) | (static_cast<std::uint32_t>(data[at + 1]) << 8) |
+           (static_cast<std::uint32_t>(data[at + 2]) << 16) | (static_cast<std::uint32_t>(data[at + 3]) << 24);
+  };
+  if (data[0] != 'B' || data[1] != 'M' || u32(14) < 40) return;
+  const std::uint32_t bitsPerPixel = u32(28) & 0xFFFFu;
+  if (bitsPerPixel != 24 || u32(30) != 0) return;
+  const std::int64_t fileWidth = static_cast<std::int32_t>(u32(18));
+  std::int64_t fileHeight = static_cast<std::int32_t>(u32(22));
+  if (fileHeight < 0) fileHeight = -fileHeight;
+  const std::int64_t rowBytes = (fileWidth * 3 + 3) / 4 * 4;
+  const std::int64_t pixelBytes = static_cast<std::int64_t>(size) - u32(10);
+  if (fileWidth <= 0 || fileHeight <= 0 || pixelBytes < rowBytes || fileHeight > pixelBytes / rowBytes) return;
 
   int w = 0;
   int h = 0;
