@@ -18,6 +18,7 @@ struct Peer {
   int outputs;
   const char* someParameter;  // as the plug-in names it
   const char* programs;       // the JSON list of its programs
+  bool leaksOnItsOwn;         // trips LeakSanitizer in its own code
 };
 
 void PrintTo(const Peer& c, std::ostream* os) { *os << c.name; }
@@ -25,8 +26,8 @@ void PrintTo(const Peer& c, std::ostream* os) { *os << c.name; }
 class PeerPlugins : public testing::TestWithParam<Peer> {
  protected:
   void SetUp() override {
-    // Third-party code trips the sanitizers' leak and error checks on its own account.
-    if (RESONANCE_SANITIZED) GTEST_SKIP() << "third-party plug-ins are not run in the sanitized build";
+    // LSP's shared core leaks on its own account, which fails a sanitized process at exit.
+    if (RESONANCE_SANITIZED && GetParam().leaksOnItsOwn) GTEST_SKIP() << "leaks in its own code";
     if (!exists(GetParam().path)) GTEST_SKIP() << GetParam().path << " is not installed (make test installs it)";
   }
 };
@@ -68,10 +69,10 @@ constexpr char kDefaultOnly[] = "[\n    {\"index\": 0, \"name\": \"Default\"}\n 
 INSTANTIATE_TEST_SUITE_P(
     Debian, PeerPlugins,
     testing::Values(
-        Peer{"dragonfly_hall_reverb_2x2", "/usr/lib/lxvst/DragonflyHallReverb-vst.so", 2, 2, "Decay", kDefaultOnly},
-        Peer{"dpf_mafreeverb_1x1", "/usr/lib/vst/MaFreeverb-vst.so", 1, 1, "damp", kDefaultOnly},
-        Peer{"zam_compx2_sidechain_3x2", "/usr/lib/vst/ZamCompX2-vst.so", 3, 2, "Threshold", kDefaultOnly},
-        Peer{"lsp_stub_with_shared_core", "/usr/lib/vst/lsp-plugins/compressor-stereo.so", 2, 2, "g_in", "[]"}),
+        Peer{"dragonfly_hall_reverb_2x2", "/usr/lib/lxvst/DragonflyHallReverb-vst.so", 2, 2, "Decay", kDefaultOnly, false},
+        Peer{"dpf_mafreeverb_1x1", "/usr/lib/vst/MaFreeverb-vst.so", 1, 1, "damp", kDefaultOnly, false},
+        Peer{"zam_compx2_sidechain_3x2", "/usr/lib/vst/ZamCompX2-vst.so", 3, 2, "Threshold", kDefaultOnly, false},
+        Peer{"lsp_stub_with_shared_core", "/usr/lib/vst/lsp-plugins/compressor-stereo.so", 2, 2, "g_in", "[]", true}),
     [](const testing::TestParamInfo<Peer>& info) { return std::string(info.param.name); });
 
 }  // namespace
