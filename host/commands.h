@@ -1,4 +1,5 @@
-// The three commands of `resonance`; each answers its exit code or throws HostError.
+// The three commands of `resonance`; each answers its exit code or throws HostError. Main thread
+// only: the render runs on it too, and `stop` is set by the signal handler.
 #pragma once
 
 #include <csignal>

@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "audio_reader.h"
 #include "audio_writer.h"
 #include "host_context.h"
 #include "host_error.h"
 #include "plugin_instance.h"
+#include "text_format.h"
 
 namespace {
 
@@ -60,5 +62,13 @@ RenderStats renderFile(const PluginLibrary& library, const RenderJob& job, Rende
   RenderStats stats = renderer.run(input, output, job.tail, progress, stop);
   plugin.setProcessing(false);
   output.commit();
+  if (job.verbose) {
+    for (int i = 0; i < plugin.numParams(); ++i) {
+      if (context.wasAutomated(i)) {
+        std::fprintf(stderr, "resonance: the plug-in automated parameter %d (%s) to %g\n", i,
+                     trimmed(plugin.parameterName(i)).c_str(), static_cast<double>(context.automatedValue(i)));
+      }
+    }
+  }
   return stats;
 }
