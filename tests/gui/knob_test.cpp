@@ -147,6 +147,17 @@ TEST_F(KnobTest, AltSwitchesACircularProcessModeToLinear) {
   EXPECT_NEAR(knob->getValue(), 0.75, 1e-5);
 }
 
+TEST_F(KnobTest, RelativeCircularModeMovesByTheAngleTurned) {
+  setProcessKnobMode(kRelativCircularMode);
+  window().mouseDown(CPoint(90, 93), kLButton);  // right of the centre: no jump to the pointer's angle
+  EXPECT_EQ(knob->getValue(), 0.5f);
+  window().mouseMove(CPoint(72, 53), kLButton);  // a quarter turn counter-clockwise
+  EXPECT_NEAR(knob->getValue(), 0.5 - 90.0 / 270.0, 0.01);
+  window().mouseMove(CPoint(112, 93), kLButton);
+  EXPECT_NEAR(knob->getValue(), 0.5, 0.01);
+  window().mouseUp(CPoint(112, 93), 0);
+}
+
 TEST_F(KnobTest, ControlClickSetsAndReportsTheDefaultValue) {
   window().click(CPoint(60, 80), kLButton | kControl);
   EXPECT_EQ(knob->getValue(), 0.3f);
