@@ -13,6 +13,12 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Runs the benchmarks: the engine against its plain transcription, with a table of ratios at the end.
+bench:
+	tools/deps.sh bench
+	$(MAKE) build
+	$(BUILD)/bench/engine_bench
+
 test:
 	tools/deps.sh test
 	$(MAKE) build
