@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -127,7 +128,11 @@ TEST(Interrupt, StopsWithoutLeavingOutOrScraps) {
   const int pid = startHost({"render", folder.path("in.wav"), folder.path("old.wav"), "--plugin",
                              probePlugin("2x2"), "--set", "slow=1", "--block", "8", "--tail", "0"});
   // Rendering has begun once the temporary output exists.
-  while (folder.names().size() < 3) usleep(1000);
+  while (folder.names().size() < 3) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the host ended before it began to render";
+    usleep(1000);
+  }
   kill(pid, SIGINT);
   EXPECT_EQ(waitHost(pid), 130);
   EXPECT_EQ(fileBytes(folder.path("old.wav")), before);
