@@ -13,6 +13,7 @@ build_packages=(
 # Real third-party VST 2 plug-ins and a real host, used only by the tests.
 test_packages=(
   dragonfly-reverb-vst lsp-plugins-vst zam-plugins dpf-plugins-vst
+  ardour
 )
 
 goal=${1:-build}

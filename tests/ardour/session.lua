@@ -1,0 +1,156 @@
+-- Builds the Ardour session the export renders, and checks on the way what Ardour sees of the
+-- plug-in: its name, its nine parameters, its six programs as presets, and values read back.
+--
+--   ardour7-lua session.lua SESSION_DIR REGION_FILE REGION_FRAMES SESSION_FRAMES PROGRAM MIX DETUNE
+--
+-- The session is named after its folder. Prints one "FAIL:" line per failed check and ends with
+-- "session ready" only when every check passed.
+
+local dir, region_file, region_frames, session_frames, program, mix, detune = table.unpack(arg)
+region_frames = math.tointeger(tonumber(region_frames))
+session_frames = math.tointeger(tonumber(session_frames))
+program = math.tointeger(tonumber(program))
+mix = tonumber(mix)
+detune = tonumber(detune)
+local name = dir:match("([^/]+)/*$")
+
+local failures = 0
+local function check(ok, what)
+  if not ok then
+    failures = failures + 1
+    print("FAIL: " .. what)
+  end
+end
+
+-- As the plug-in writes them, blanks kept; index 8 has no name.
+local names = { " Output ", " Mix ", " Decay ", " Damp ", " Transpose ", " Tune ", " Detune ", " Bypass ", "" }
+-- The factory programs, parameters 0 to 6.
+local programs = {
+  [0] = { 0.5, 0.25, 0.25, 0.25, 0.5, 0.5, 0.0 },
+  { 0.5, 0.25, 0.5, 0.05, 0.5, 0.5, 0.0 },
+  { 0.5, 0.25, 0.5, 0.1, 0.75, 0.5, 0.0 },
+  { 0.5, 0.25, 0.6, 0.75, 0.25, 0.5, 0.0 },
+  { 0.5, 0.25, 0.75, 0.2, 0.0, 0.5, 0.0 },
+  { 0.5, 0.25, 0.6, 0.25, 0.5, 0.5, 1.0 },
+}
+local unique_id = 1265792622 -- 'Krvn'
+
+local function close(a, b) return math.abs(a - b) < 1e-6 end
+
+local s = create_session(dir, name, 48000)
+assert(s, "could not create the session in " .. dir)
+
+local listed = false
+for info in ARDOUR.LuaAPI.list_plugins():iter() do
+  if info.type == ARDOUR.PluginType.LXVST and info.name == "resonance" then
+    listed = true
+    check(info.creator == "Unknown", "creator is '" .. info.creator .. "', not 'Unknown'")
+  end
+end
+check(listed, "Ardour lists no LXVST plug-in named 'resonance'")
+
+local track = s:new_audio_track(2, 2, nil, 1, "FX", ARDOUR.PresentationInfo.max_order,
+  ARDOUR.TrackMode.Normal, true):front()
+-- Without its panner the track hands the plug-in's two outputs to the master bus untouched.
+track:panner_shell():set_bypassed(true)
+
+local proc = ARDOUR.LuaAPI.new_plugin(s, "resonance", ARDOUR.PluginType.LXVST, "")
+assert(not proc:isnil(), "Ardour could not load the plug-in")
+check(track:add_processor_by_index(proc, 0, nil, true) == 0, "the plug-in could not be put on the track")
+local plug = proc:to_insert():plugin(0)
+
+local function value(i) return (ARDOUR.LuaAPI.get_processor_param(proc, i)) end
+
+check(plug:parameter_count() == #names, "parameter count " .. plug:parameter_count())
+for i = 0, plug:parameter_count() - 1 do
+  local _, t = plug:get_parameter_descriptor(i, ARDOUR.ParameterDescriptor())
+  check(t[2].label == names[i + 1],
+    string.format("parameter %d is named '%s', not '%s'", i, t[2].label, tostring(names[i + 1])))
+end
+
+local presets = {}
+for p in plug:get_info():get_presets(false):iter() do presets[#presets + 1] = { uri = p.uri, label = p.label } end
+check(#presets == 6, "Ardour lists " .. #presets .. " presets, not 6")
+for n, p in ipairs(presets) do
+  local k = n - 1
+  local uri = string.format("VST:%d:%04d", unique_id, k)
+  check(p.uri == uri, string.format("preset %d has the URI '%s', not '%s'", k, p.uri, uri))
+  check(p.label == "Preset " .. k, string.format("preset %d is labelled '%s'", k, p.label))
+end
+
+local function load_program(k)
+  local record = plug:preset_by_uri(string.format("VST:%d:%04d", unique_id, k))
+  if record == nil then
+    check(false, "no preset record for program " .. k)
+    return
+  end
+  check(plug:load_preset(record), "Ardour could not load preset " .. k)
+  for i = 0, 6 do
+    check(close(value(i), programs[k][i + 1]),
+      string.format("after preset %d parameter %d reads %.9g, not %.9g", k, i, value(i), programs[k][i + 1]))
+  end
+end
+for k = 0, 5 do load_program(k) end
+load_program(program)
+
+ARDOUR.LuaAPI.set_processor_param(proc, 1, mix)
+ARDOUR.LuaAPI.set_processor_param(proc, 6, detune)
+check(close(value(1), mix), string.format("Mix reads %.9g after setting %.9g", value(1), mix))
+check(close(value(6), detune), string.format("Detune reads %.9g after setting %.9g", value(6), detune))
+
+s:save_state("")
+close_session()
+
+-- The Lua interface cannot import audio, so the region goes into the saved session file: one
+-- source per channel of the file, a region over both on the track's playlist, and the session
+-- range, which is what the export renders. Times are in superclocks.
+local file = dir .. "/" .. name .. ".ardour"
+local f = assert(io.open(file))
+local xml = f:read("a")
+f:close()
+
+local per_second = math.tointeger(tonumber(xml:match('superclocks%-per%-second="(%d+)"')))
+local function at(frames) return "a" .. (frames * per_second // 48000) end
+local source_name = region_file:match("([^/]+)$")
+local sources = string.format(
+  '<Sources>\n' ..
+  '    <Source name="%s" type="audio" flags="" id="900001" captured-for="" channel="0" origin="" gain="1"/>\n' ..
+  '    <Source name="%s" type="audio" flags="" id="900002" captured-for="" channel="1" origin="" gain="1"/>\n' ..
+  '  </Sources>', source_name, source_name)
+local function region(id, whole)
+  return string.format(
+    '<Region name="region" length="%s@%s" start="%s" sync-position="%s" whole-file="%d" ' ..
+    'muted="0" opaque="1" locked="0" envelope-active="0" default-fade-in="0" default-fade-out="0" ' ..
+    'fade-in-active="0" fade-out-active="0" scale-amplitude="1" layering-index="0" id="%d" type="audio" ' ..
+    'channels="2" source-0="900001" source-1="900002" master-source-0="900001" master-source-1="900002"/>',
+    at(region_frames), at(0), at(0), at(0), whole and 1 or 0, id)
+end
+local locations = string.format(
+  '<Locations>\n' ..
+  '    <Location id="900010" name="session" start="%s" end="%s" flags="IsSessionRange" locked="0" timestamp="0" cue="0"/>\n' ..
+  '  </Locations>', at(0), at(session_frames))
+
+local edits = 0
+local function edit(pattern, replacement)
+  local n
+  xml, n = xml:gsub(pattern, replacement, 1)
+  edits = edits + n
+end
+edit("<Sources/>", sources)
+edit("<Regions/>", "<Regions>\n    " .. region(900003, true) .. "\n  </Regions>")
+edit("<Locations/>", locations)
+edit('(<Playlist [^>]-name="FX"[^>]-)/>', function(open) return open .. ">\n      " .. region(900004, false) .. "\n    </Playlist>" end)
+edit('id%-counter="%d+"', 'id-counter="900100"')
+check(edits == 5, "the session file did not have the expected shape (" .. edits .. " of 5 edits)")
+
+f = assert(io.open(file, "w"))
+f:write(xml)
+f:close()
+
+local audio = dir .. "/interchange/" .. name .. "/audiofiles/" .. source_name
+local from, to = assert(io.open(region_file, "rb")), assert(io.open(audio, "wb"))
+to:write(from:read("a"))
+from:close()
+to:close()
+
+if failures == 0 then print("session ready") end
