@@ -5,7 +5,27 @@ SAN_BUILD  ?= build-san
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all build test demo bench deps clean
+# Where `make install` puts the plug-in and the host: system-wide as root or when PREFIX is given
+# (PREFIX/lib/vst, PREFIX/bin), otherwise for the user (~/.vst, ~/.local/bin): where most Linux
+# VST 2 hosts look. DESTDIR stages the whole tree elsewhere. The manifest lists every file and
+# folder made, so that `make uninstall` removes exactly those.
+ifeq ($(origin PREFIX),undefined)
+  ifeq ($(shell id -u),0)
+    PREFIX := /usr/local
+  endif
+endif
+ifneq ($(PREFIX),)
+  VST_DIR  := $(PREFIX)/lib/vst
+  BIN_DIR  := $(PREFIX)/bin
+  MANIFEST := $(PREFIX)/share/resonance/install-manifest
+else
+  VST_DIR  := $(HOME)/.vst
+  BIN_DIR  := $(HOME)/.local/bin
+  MANIFEST := $(HOME)/.local/share/resonance/install-manifest
+endif
+MANIFEST_DIR := $(patsubst %/,%,$(dir $(MANIFEST)))
+
+.PHONY: all build test demo bench deps clean install install-files uninstall
 
 all: build
 
@@ -31,6 +51,30 @@ demo:
 	tools/deps.sh demo
 	$(MAKE) build
 	$(BUILD)/resonance demo out/
+
+install: build
+	@$(MAKE) --no-print-directory install-files
+
+# What `make install` does once the tree is built; installing again first uninstalls.
+install-files:
+	@if [ -f '$(DESTDIR)$(MANIFEST)' ]; then $(MAKE) --no-print-directory uninstall; fi
+	@set -e; list=$$(mktemp); trap 'rm -f "$$list"' EXIT; \
+	[ -z '$(DESTDIR)' ] || mkdir -p '$(DESTDIR)/'; \
+	folder() { [ -d "$(DESTDIR)$$1" ] && return 0; folder "$$(dirname "$$1")"; \
+	  mkdir "$(DESTDIR)$$1"; echo "dir $$1" >>"$$list"; }; \
+	put() { folder "$$(dirname "$$2")"; install -m 755 "$$1" "$(DESTDIR)$$2"; echo "file $$2" >>"$$list"; \
+	  echo "installed $(DESTDIR)$$2"; }; \
+	put '$(BUILD)/resonance.so' '$(VST_DIR)/resonance.so'; \
+	put '$(BUILD)/resonance' '$(BIN_DIR)/resonance'; \
+	folder '$(MANIFEST_DIR)'; echo 'file $(MANIFEST)' >>"$$list"; \
+	install -m 644 "$$list" '$(DESTDIR)$(MANIFEST)'
+
+uninstall:
+	@set -e; list=$$(mktemp); trap 'rm -f "$$list"' EXIT; \
+	if [ ! -f '$(DESTDIR)$(MANIFEST)' ]; then echo 'nothing to uninstall: no $(DESTDIR)$(MANIFEST)'; exit 0; fi; \
+	cp '$(DESTDIR)$(MANIFEST)' "$$list"; \
+	sed -n 's/^file //p' "$$list" | while IFS= read -r f; do rm -f "$(DESTDIR)$$f"; echo "removed $(DESTDIR)$$f"; done; \
+	sed -n 's/^dir //p' "$$list" | tac | while IFS= read -r d; do rmdir --ignore-fail-on-non-empty "$(DESTDIR)$$d"; done
 
 deps:
 	tools/deps.sh build

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# `make install` puts the plug-in and the host where Linux hosts and shells look, and `make
+# uninstall` leaves the file system exactly as it found it.
+#
+#   install_test.sh SOURCE_DIR BUILD_DIR
+set -uo pipefail
+
+source_dir=$1
+build_dir=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/resonance-install.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# The root Makefile as a user would run it, without the flags of a make this test may run under.
+run_make() {
+  env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make --no-print-directory -C "$source_dir" BUILD="$build_dir" "$@" \
+    >>"$work/make.log" 2>&1
+}
+
+# name, HOME, where the plug-in and the host must land, then the make variables.
+check_case() {
+  local name=$1 home=$2 plugin=$3 host=$4
+  shift 4
+  local before after
+  before=$(cd "$work" && find . -path ./make.log -prune -o -print | sort)
+  # Twice: installing over an installation must not lose track of what the first one made.
+  if ! HOME=$home run_make install-files "$@" || ! HOME=$home run_make install-files "$@"; then
+    echo "FAIL ($name): make install-files $*"; failures=$((failures + 1)); return
+  fi
+  cmp -s "$build_dir/resonance.so" "$plugin" && [ -x "$plugin" ] ||
+    { echo "FAIL ($name): the plug-in is not at $plugin"; failures=$((failures + 1)); }
+  cmp -s "$build_dir/resonance" "$host" && [ -x "$host" ] ||
+    { echo "FAIL ($name): the host is not at $host"; failures=$((failures + 1)); }
+  if ! HOME=$home run_make uninstall "$@"; then
+    echo "FAIL ($name): make uninstall $*"; failures=$((failures + 1)); return
+  fi
+  after=$(cd "$work" && find . -path ./make.log -prune -o -print | sort)
+  [ "$before" = "$after" ] ||
+    { echo "FAIL ($name): make uninstall left the tree changed:"; diff <(echo "$before") <(echo "$after");
+      failures=$((failures + 1)); }
+}
+
+# A user who already keeps other plug-ins in ~/.vst; an empty PREFIX asks for the user's folders
+# even as root.
+mkdir -p "$work/home/.vst" "$work/stage"
+touch "$work/home/.vst/other.so"
+check_case user "$work/home" "$work/home/.vst/resonance.so" "$work/home/.local/bin/resonance" PREFIX=
+# System-wide under a PREFIX, staged through DESTDIR.
+check_case system "$work/home" "$work/stage/opt/resonance/lib/vst/resonance.so" \
+  "$work/stage/opt/resonance/bin/resonance" PREFIX=/opt/resonance DESTDIR="$work/stage"
+# No PREFIX: system-wide under /usr/local as root, the user's folders otherwise.
+if [ "$(id -u)" -eq 0 ]; then
+  check_case default "$work/home" "$work/stage/usr/local/lib/vst/resonance.so" \
+    "$work/stage/usr/local/bin/resonance" DESTDIR="$work/stage"
+else
+  check_case default "$work/home" "$work/stage$work/home/.vst/resonance.so" \
+    "$work/stage$work/home/.local/bin/resonance" DESTDIR="$work/stage"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "---- make said ----"
+  cat "$work/make.log"
+  exit 1
+fi
