@@ -22,12 +22,12 @@ constexpr int kSampleRate = 48000;
 constexpr int kRegionFrames = kSampleRate;  // one second
 
 // What Ardour 7.3's export did to the plug-in before the first frame of the session, seen by
-// logging every call it made: sample rate 48000 and block size 1024; the saved values of the
-// parameters that differ from the plug-in's own; resume; all nine saved values again; the program
-// names asked for; resume a second time with no suspend between; then 2 s of pre-roll and a few
-// more cycles of silence, 102,144 frames in all, so that the region's first call is the last 256
-// frames of a cycle and 1024-frame calls follow. The glides of Detune and Tune run out in that
-// silence, which is why a render from frame 0 would not match.
+// logging every call it made: sample rate 48000 and block size 1024; the two values set after the
+// preset was loaded (Mix and Detune); resume; all nine saved values; the program names asked for;
+// resume a second time with no suspend between; then 2 s of pre-roll and a few more cycles of
+// silence, 102,144 frames in all, so that the region's first call is the last 256 frames of a
+// cycle and 1024-frame calls follow. The glides of Detune and Tune run out in that silence, which
+// is why a render from frame 0 would not match.
 constexpr int kArdourBlockSize = 1024;
 constexpr int kArdourPreRollFrames = 102144;
 
@@ -128,8 +128,8 @@ Stereo renderLikeArdour(const Stereo& region, std::size_t frames, int program, f
   host.dispatch(effGetVstVersion);
   host.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(kSampleRate));
   host.dispatch(effSetBlockSize, 0, kArdourBlockSize);
-  for (VstInt32 i = 0; i < count; ++i)
-    if (host.getParameter(i) != saved[i]) host.setParameter(i, saved[i]);
+  host.setParameter(1, saved[1]);
+  host.setParameter(6, saved[6]);
   host.dispatch(effMainsChanged, 0, 1);
   for (VstInt32 i = 0; i < count; ++i) host.setParameter(i, saved[i]);
   host.dispatch(effGetVstVersion);
