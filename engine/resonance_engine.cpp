@@ -8,15 +8,10 @@
 #include "resonance_effect.h"
 
 void ResonanceEffect::updateReadPositions() {
-  const double sr = sampleRate;
-  const double detune = detuneAmount;
   const double pitch = static_cast<double>(transposeRatio) * static_cast<double>(tuneRatio);
-  const double write = writePos;
-  for (int i = 0; i < kNumStrings; ++i) {
-    const double period = (sr + sr * 0.015 * kDetuneSpread[i] * detune) / (pitch * kBaseFrequency[i]);
-    // A period that is not finite, or too long for any line, reads at index 0.
-    readPos[i] = truncateToInt(write - period + 4096.0) & kLineMask;
-  }
+  const VstInt32 write = writePos;
+  const double detune = detuneAmount;
+  for (int i = 0; i < kNumStrings; ++i) readPos[i] = readIndex(write, stringPeriod(i, sampleRate, pitch, detune));
 }
 
 void ResonanceEffect::clearLines() {
@@ -30,6 +25,7 @@ void ResonanceEffect::resetEngine() {
   // re-tunes every string.
   for (auto& pos : readPos) pos = 0;
   for (auto& state : filterState) state = 0.0f;
+  indexVersion.fetch_add(1, std::memory_order_release);
   detuneAmount = static_cast<float>(detuneTarget);
   tuneRatio = static_cast<float>(tuneTarget);
   transposeRatio = static_cast<float>(transposeTarget);
@@ -80,6 +76,7 @@ void ResonanceEffect::setParameter(VstInt32 index, float value) {
       const float coefficient =
           static_cast<float>(std::pow(1.84, 1.0 - static_cast<double>(fDamp)) / 1.845);
       for (auto& d : damping) d = coefficient;
+      dampingVersion.fetch_add(1, std::memory_order_release);
       break;
     }
     case kTranspose: {
@@ -95,6 +92,7 @@ void ResonanceEffect::setParameter(VstInt32 index, float value) {
         // The old ringing is at the old pitch: the strings start again from silence.
         clearLines();
         updateReadPositions();
+        indexVersion.fetch_add(1, std::memory_order_release);
       }
       break;
     }

@@ -3,12 +3,15 @@
 // the engine (tuning, reset, coefficients, audio callbacks) in engine/.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "audioeffectx.h"
 #include "relaxed.h"
 #include "resonance_program.h"
 #include "string_tables.h"
+#include "string_tuning.h"
 
 enum ResonanceParameter : VstInt32 {
   kOutput = 0,
@@ -57,6 +60,7 @@ class ResonanceEffect : public AudioEffectX {
   void clearLines();
   float decayFeedback() const;
 
+  // One per-sample algorithm for both callbacks.
   template <bool accumulate>
   void processBlock(float** inputs, float** outputs, VstInt32 sampleFrames);
 
@@ -72,6 +76,9 @@ class ResonanceEffect : public AudioEffectX {
   Relaxed<float> mixAmount{0.0f};
   Relaxed<float> feedback{0.0f};
   Relaxed<float> damping[kNumStrings];
+  // Counts the changes of `damping`: the audio thread compares it every sample and reads the
+  // twelve coefficients again when it moved (release after the writes, acquire before the reads).
+  std::atomic<std::uint32_t> dampingVersion{0};
 
   // Pitch, each a target (set by setParameter) and the value in use (which the audio thread glides).
   Relaxed<float> transposeTarget{1.0f}, transposeRatio{1.0f};
@@ -88,4 +95,11 @@ class ResonanceEffect : public AudioEffectX {
   Relaxed<VstInt32> writePos{kLineMask};
   Relaxed<VstInt32> readPos[kNumStrings];
   Relaxed<float> filterState[kNumStrings];
+  // Counts the rewrites of `readPos` from outside the audio callbacks (a transposition change, the
+  // reset). The audio thread works on its own copy of the indices, stored back at the end of every
+  // block, and takes the rewritten ones from the next sample.
+  std::atomic<std::uint32_t> indexVersion{0};
+
+  // The periods of the strings as last worked out. Audio thread only.
+  StringTuning tuning;
 };
