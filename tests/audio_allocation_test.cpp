@@ -1,0 +1,67 @@
+// The audio callbacks and setParameter allocate nothing: a counting operator new sees no call while
+// the plug-in processes, changes every parameter (a transposition change included) and switches
+// programs' values in.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "fake_host.h"
+
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+
+void* allocate(std::size_t size) {
+  if (counting.load()) allocations.fetch_add(1);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+
+// Counts the allocations made between its construction and count().
+class AllocationWindow {
+ public:
+  AllocationWindow() {
+    allocations = 0;
+    counting = true;
+  }
+  ~AllocationWindow() { counting = false; }
+  long count() const { return allocations.load(); }
+};
+
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+TEST(AudioAllocations, TheCounterSeesAnAllocation) {
+  AllocationWindow window;
+  delete new int(1);
+  EXPECT_EQ(window.count(), 1);
+}
+
+TEST(AudioAllocations, NoneInTheCallbacksOrSetParameter) {
+  FakeHost host;
+  std::vector<float> left(4096, 0.25f), right(4096, -0.25f), outL(4096), outR(4096);
+  float* in[2] = {left.data(), right.data()};
+  float* out[2] = {outL.data(), outR.data()};
+
+  AllocationWindow window;
+  for (VstInt32 frames : {1, 16, 512, 4096}) {
+    host.processReplacing(in, out, frames);
+    host.process(in, out, frames);
+  }
+  for (VstInt32 index = -1; index <= 8; ++index)
+    for (float value : {0.0f, 0.3f, 0.52f, 1.0f}) {
+      host.setParameter(index, value);
+      host.processReplacing(in, out, 64);
+    }
+  EXPECT_EQ(window.count(), 0);
+}
