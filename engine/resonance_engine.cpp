@@ -15,7 +15,7 @@ void ResonanceEffect::updateReadPositions() {
 }
 
 void ResonanceEffect::clearLines() {
-  for (auto& line : lines) std::fill(line.get(), line.get() + kLineLength, 0.0f);
+  std::fill(lineRows, lineRows + kLineLength * kRowStride, 0.0f);
 }
 
 void ResonanceEffect::resetEngine() {

@@ -1,6 +1,7 @@
-// The tuning rule, and the audio thread's cache of it: a string's period only changes when the
-// sample rate, the pitch or the detune does, so its division runs again only then, and in between
-// each read index just follows the write index.
+// The tuning rule, and the audio thread's shortcut through it. A string's read index trails the
+// write index by its period rounded up, so while the period lies safely between two whole numbers
+// the index follows from an estimate of the period that needs no division; only a period on or
+// within a hair of a whole number, or outside the lines, needs the rule's exact quotient.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,12 @@
 
 #include "audioeffect.h"
 #include "string_tables.h"
+
+#if defined(__GNUC__)
+#define RESONANCE_INLINE inline __attribute__((always_inline))
+#else
+#define RESONANCE_INLINE inline
+#endif
 
 // The string's sample rate stretched by its detune: the period in samples times its frequency.
 inline double detunedRate(int i, double sampleRate, double detune) {
@@ -29,7 +36,8 @@ inline VstInt32 readIndex(VstInt32 write, double period) {
 struct TuningInputs {
   float sampleRate, transposeRatio, tuneRatio, detuneAmount;
 
-  // Equal to the bit: the same bits give the same periods, NaN included.
+  // Equal to the bit: the same bits give the same periods, NaN included. Compared value by value,
+  // in registers (a whole-record compare would read back the record just stored, piece by piece).
   bool operator==(const TuningInputs& other) const {
     return bits(sampleRate) == bits(other.sampleRate) && bits(transposeRatio) == bits(other.transposeRatio) &&
            bits(tuneRatio) == bits(other.tuneRatio) && bits(detuneAmount) == bits(other.detuneAmount);
@@ -41,40 +49,103 @@ struct TuningInputs {
   }
 };
 
-// Only the audio thread uses it, so nothing in it is shared.
+// The reciprocals of the base frequencies, rounded once.
+struct InverseFrequencies {
+  double value[kNumStrings];
+  constexpr InverseFrequencies() : value() {
+    for (int i = 0; i < kNumStrings; ++i) value[i] = 1.0 / kBaseFrequency[i];
+  }
+};
+inline constexpr InverseFrequencies kInverseFrequency;
+
+// Only the audio thread uses it, so nothing in it is shared. Inlined into the audio callbacks, so
+// that it is compiled for the same processor as they are.
 class StringTuning {
  public:
-  // The read index of every string for the sample after the one written at `write`: the rule's
-  // index, advanced by one. While a glide moves the inputs every sample the rule runs as it is;
-  // once they hold still for a sample, the periods are cached.
-  void nextReadPositions(const TuningInputs& inputs, VstInt32 write, VstInt32 (&next)[kNumStrings]) {
-    if (!(inputs == cached)) {
+  // Where every string reads for the sample after the one written at `write`: the rule's read
+  // index advanced by one, times the row length `stride`. `rowOf` holds where they read for this
+  // sample; `fresh` says those indices did not come from here (a rewrite from another thread).
+  template <std::uint32_t stride>
+  RESONANCE_INLINE void nextRows(const TuningInputs& inputs, VstInt32 write, bool fresh,
+                                 std::uint32_t (&rowOf)[kNumStrings]) {
+    constexpr std::uint32_t kRowsMask = kLineLength * stride - 1;
+    if (!primed || !(inputs == cached)) {
+      primed = true;
       cached = inputs;
-      cachedRule = false;
-      const double pitch = static_cast<double>(inputs.transposeRatio) * static_cast<double>(inputs.tuneRatio);
-      for (int i = 0; i < kNumStrings; ++i)
-        next[i] = (readIndex(write, stringPeriod(i, inputs.sampleRate, pitch, inputs.detuneAmount)) + 1) & kLineMask;
+      lagsKnown = estimateLags();
+      if (!lagsKnown) computePeriods();
+    } else if (lagsKnown && !fresh) {
+      // Same periods as for this sample: every index moves on by one.
+      typedef std::uint32_t Rows __attribute__((vector_size(16)));
+      for (int g = 0; g < kNumStrings / 4; ++g) {
+        Rows at;
+        std::memcpy(&at, rowOf + 4 * g, sizeof at);
+        at = (at + stride) & kRowsMask;
+        std::memcpy(rowOf + 4 * g, &at, sizeof at);
+      }
       return;
     }
-    if (!cachedRule) cacheRule();
-    if (lagsAreWhole) {
-      for (int i = 0; i < kNumStrings; ++i) next[i] = (write + 1 - lag[i]) & kLineMask;
+    if (lagsKnown) {
+      for (int i = 0; i < kNumStrings; ++i) rowOf[i] = static_cast<std::uint32_t>((write + 1 - lag[i]) & kLineMask) * stride;
     } else {
-      for (int i = 0; i < kNumStrings; ++i) next[i] = (readIndex(write, period[i]) + 1) & kLineMask;
+      for (int i = 0; i < kNumStrings; ++i)
+        rowOf[i] = static_cast<std::uint32_t>((readIndex(write, period[i]) + 1) & kLineMask) * stride;
     }
   }
 
  private:
-  // Works out the periods of the cached inputs.
-  void cacheRule();
+  // The estimate multiplies by two rounded reciprocals where the rule divides once, so it lies
+  // within a few units in the last place of the rule's quotient: under 1e-11 for any period inside
+  // a line. The rule then subtracts the period from the write index and adds 4096, rounding by less
+  // than 2e-12. A period further than this margin from a whole number therefore truncates, at every
+  // write index, to the write index minus the period rounded up.
+  static constexpr double kMargin = 1e-9;
 
+  // Sets every lag from an estimate of the period; false when some period is too near a whole
+  // number, or outside the lines, for the estimate to decide. Four strings at a time.
+  RESONANCE_INLINE bool estimateLags() {
+    typedef double Doubles __attribute__((vector_size(32)));
+    typedef long long Masks __attribute__((vector_size(32)));
+    typedef std::int32_t Wholes __attribute__((vector_size(16)));
+    const double sr = cached.sampleRate;
+    const double detune = cached.detuneAmount;
+    const double inversePitch =
+        1.0 / (static_cast<double>(cached.transposeRatio) * static_cast<double>(cached.tuneRatio));
+    const Doubles rate = {sr, sr, sr, sr};
+    const double step = sr * 0.015;
+    Masks decided = {-1, -1, -1, -1};
+    for (int g = 0; g < kNumStrings / 4; ++g) {
+      const double* spread = kDetuneSpread + 4 * g;
+      const double* inverse = kInverseFrequency.value + 4 * g;
+      // The same products in the same order as detunedRate, string by string.
+      const Doubles stretched = rate + Doubles{step * spread[0], step * spread[1], step * spread[2], step * spread[3]} *
+                                           Doubles{detune, detune, detune, detune};
+      const Doubles estimate = stretched * Doubles{inversePitch, inversePitch, inversePitch, inversePitch} *
+                               Doubles{inverse[0], inverse[1], inverse[2], inverse[3]};
+      // Inside a line the period converts; outside it (NaN included) a stand-in does, and the
+      // estimate is not used.
+      const Masks inside = (estimate > kMargin) & (estimate < static_cast<double>(kLineMask));
+      const Doubles period = inside ? estimate : Doubles{0.5, 0.5, 0.5, 0.5};
+      const Wholes whole = __builtin_convertvector(period, Wholes);
+      const Doubles fraction = period - __builtin_convertvector(whole, Doubles);
+      decided &= inside & (fraction > kMargin) & (fraction < 1.0 - kMargin);
+      const Wholes rounded = whole + 1;
+      std::memcpy(lag + 4 * g, &rounded, sizeof rounded);
+    }
+    return (decided[0] & decided[1] & decided[2] & decided[3]) != 0;
+  }
+
+  // The rule's own periods, for the cases the estimate cannot decide.
+  void computePeriods() {
+    const double pitch = static_cast<double>(cached.transposeRatio) * static_cast<double>(cached.tuneRatio);
+    for (int i = 0; i < kNumStrings; ++i) period[i] = stringPeriod(i, cached.sampleRate, pitch, cached.detuneAmount);
+  }
+
+  bool primed = false;
   TuningInputs cached{};
-  bool cachedRule = false;
-
-  double period[kNumStrings] = {};
-  // Set when every period lies safely between two whole numbers: then the read index trails the
-  // write index by the period rounded up, whatever the write index is. Otherwise (a whole period,
-  // or one out of the lines' range) the rule runs on the cached periods.
-  bool lagsAreWhole = false;
+  bool lagsKnown = false;
+  // While lagsKnown: how far each read index trails the write index, the period rounded up.
   VstInt32 lag[kNumStrings] = {};
+  // Otherwise: the exact periods.
+  double period[kNumStrings] = {};
 };

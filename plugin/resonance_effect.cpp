@@ -2,6 +2,7 @@
 // parameter table with its names, units and display texts.
 #include "resonance_effect.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -29,8 +30,12 @@ ResonanceEffect::ResonanceEffect(audioMasterCallback audioMaster)
   canProcessReplacing(true);
   setUniqueID(kUniqueId);
 
-  // Lines are cleared by the reset below.
-  for (auto& line : lines) line.reset(new float[kLineLength]);
+  // One row more than the lines need, so that they can start on a cache-line boundary. They are
+  // cleared by the reset below.
+  lineStorage.reset(new float[(kLineLength + 1) * kRowStride]);
+  const auto address = reinterpret_cast<std::uintptr_t>(lineStorage.get());
+  const std::uintptr_t rowBytes = kRowStride * sizeof(float);
+  lineRows = reinterpret_cast<float*>((address + rowBytes - 1) / rowBytes * rowBytes);
 
   programs.reset(new ResonanceProgram[kNumPrograms]);
   for (int p = 0; p < kNumPrograms; ++p) {
@@ -47,7 +52,7 @@ ResonanceEffect::ResonanceEffect(audioMasterCallback audioMaster)
 
 ResonanceEffect::~ResonanceEffect() {
   programs.reset();
-  for (auto& line : lines) line.reset();
+  lineStorage.reset();
 }
 
 void ResonanceEffect::setProgram(VstInt32 program) {

@@ -27,6 +27,11 @@ enum ResonanceParameter : VstInt32 {
 
 constexpr VstInt32 kNumProgramValues = 7;  // parameters 0..6 belong to programs
 
+// Which vectors the audio callbacks of effects created from now on use: the widest the processor
+// has (the default) or the portable ones. Both give the same samples; tests run each.
+enum class EngineVectors { widest, portable };
+void setEngineVectors(EngineVectors vectors);
+
 class ResonanceEffect : public AudioEffectX {
  public:
   explicit ResonanceEffect(audioMasterCallback audioMaster);
@@ -60,9 +65,19 @@ class ResonanceEffect : public AudioEffectX {
   void clearLines();
   float decayFeedback() const;
 
-  // One per-sample algorithm for both callbacks.
+  // One per-sample algorithm for both callbacks, compiled for two instruction sets.
   template <bool accumulate>
   void processBlock(float** inputs, float** outputs, VstInt32 sampleFrames);
+  template <bool accumulate>
+  void runBank(float** inputs, float** outputs, VstInt32 sampleFrames);
+  template <bool accumulate>
+  void processPortable(float** inputs, float** outputs, VstInt32 sampleFrames);
+  template <bool accumulate>
+  void processWide(float** inputs, float** outputs, VstInt32 sampleFrames);
+  static bool chooseWideVectors();
+
+  // Whether the audio callbacks use the processor's 256-bit vectors; fixed at construction.
+  const bool wideVectors = chooseWideVectors();
 
   std::unique_ptr<ResonanceProgram[]> programs;
 
@@ -91,7 +106,13 @@ class ResonanceEffect : public AudioEffectX {
   // The strings. The audio thread owns them, except that a transposition change and the reset
   // clear the lines and rewrite the indices from the dispatcher's thread; the processing then goes
   // on from whatever mixture of old and cleared samples it finds, always with valid indices.
-  std::unique_ptr<float[]> lines[kNumStrings];
+  // The twelve delay lines, interleaved: row p holds sample p of every string's line, so the twelve
+  // samples written together lie side by side, and a string's filter and the tap its mirror string
+  // takes through the same index read one row. A row is one cache line.
+  static constexpr int kRowStride = 16;
+  std::unique_ptr<float[]> lineStorage;
+  float* lineRows = nullptr;  // lineStorage from its first cache-line boundary
+  float& lineSample(int string, VstInt32 pos) { return lineRows[pos * kRowStride + string]; }
   Relaxed<VstInt32> writePos{kLineMask};
   Relaxed<VstInt32> readPos[kNumStrings];
   Relaxed<float> filterState[kNumStrings];
