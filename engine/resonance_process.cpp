@@ -28,6 +28,8 @@ constexpr float kExcitationOffset = 1e-9f;
 typedef double Doubles __attribute__((vector_size(32)));
 typedef float Floats __attribute__((vector_size(16)));
 constexpr int kGroups = kNumStrings / 4;
+// The longest run of samples at rest that goes through on one reading of the shared values.
+constexpr VstInt32 kRestRun = 64;
 
 std::atomic<EngineVectors> engineVectors{EngineVectors::widest};
 
@@ -37,6 +39,49 @@ bool processorHasWideVectors() {
 #else
   return false;
 #endif
+}
+
+
+// One sample of the strings. Each string's filter takes the sample that left its line one period
+// ago (string i's at `at[i][step]`, in its read row); then the twelve lines take their new samples,
+// side by side in `row`; then, through the same read rows, the wet sums.
+RESONANCE_INLINE void ringStrings(Doubles (&state)[kGroups], const Doubles (&loss)[kGroups],
+                                  const float* const (&at)[kNumStrings], std::size_t step, float* row,
+                                  double excitation, double loopGain, float& wetL, float& wetR) {
+  for (int g = 0; g < kGroups; ++g) {
+    const float* const* from = at + 4 * g;
+    const Floats leaving = {from[0][step], from[1][step], from[2][step], from[3][step]};
+    const Doubles filtered = state[g] + (__builtin_convertvector(leaving, Doubles) - state[g]) * loss[g];
+    state[g] = __builtin_convertvector(__builtin_convertvector(filtered, Floats), Doubles);
+  }
+  for (int g = 0; g < kGroups; ++g) {
+    const Floats written = __builtin_convertvector(
+        Doubles{excitation, excitation, excitation, excitation} + state[g] * Doubles{loopGain, loopGain, loopGain, loopGain},
+        Floats);
+    std::memcpy(row + 4 * g, &written, sizeof written);
+  }
+
+  // Line 11 - k read at string k's index, which lies in string k's read row. Left: the even
+  // strings' states, then lines 1, 3, …, 11 at the indices of strings 10, 8, …, 0. Right: the odd
+  // strings' states, then lines 0, 2, …, 10 at the indices of strings 11, 9, …, 1. Summed in this
+  // order, which the result depends on.
+  auto tap = [&](int k) { return static_cast<double>(at[k][step + (kNumStrings - 1 - 2 * k)]); };
+  double sumL = state[0][0];
+  sumL += state[0][2];
+  sumL += state[1][0];
+  sumL += state[1][2];
+  sumL += state[2][0];
+  sumL += state[2][2];
+  double sumR = state[0][1];
+  sumR += state[0][3];
+  sumR += state[1][1];
+  sumR += state[1][3];
+  sumR += state[2][1];
+  sumR += state[2][3];
+  for (int k = kNumStrings - 2; k >= 0; k -= 2) sumL += tap(k);
+  for (int k = kNumStrings - 1; k >= 1; k -= 2) sumR += tap(k);
+  wetL = static_cast<float>(sumL);
+  wetR = static_cast<float>(sumR);
 }
 
 }  // namespace
@@ -83,7 +128,34 @@ RESONANCE_INLINE void ResonanceEffect::runBank(float** inputs, float** outputs, 
   loadDamping();
   float offset = kExcitationOffset;
 
-  for (VstInt32 n = 0; n < sampleFrames; ++n) {
+  // Both inputs are read before either output is written, so the buffers may be the same.
+  auto dry = [&](VstInt32 n, bool bypassed, float& dL, float& dR) {
+    double excitation = 0.0;
+    if (!bypassed) {
+      dL = static_cast<float>(static_cast<double>(inL[n]) + offset);
+      dR = static_cast<float>(static_cast<double>(inR[n]) + offset);
+      excitation = (static_cast<double>(dL) + static_cast<double>(dR)) * 0.5;
+    } else {
+      // Bypassed, the strings only ring out; the dry signal passes untouched.
+      dL = inL[n];
+      dR = inR[n];
+    }
+    offset = -offset;
+    return excitation;
+  };
+  auto out = [&](VstInt32 n, float dL, float dR, float wetL, float wetR, double mix, double gain) {
+    const float yL = static_cast<float>(dL + (wetL * 0.075 - dL) * mix);
+    const float yR = static_cast<float>(dR + (wetR * 0.075 - dR) * mix);
+    if (accumulate) {
+      outL[n] = static_cast<float>(outL[n] + yL * gain);
+      outR[n] = static_cast<float>(outR[n] + yR * gain);
+    } else {
+      outL[n] = static_cast<float>(yL * gain);
+      outR[n] = static_cast<float>(yR * gain);
+    }
+  };
+
+  for (VstInt32 n = 0; n < sampleFrames;) {
     const std::uint32_t indicesNow = indexVersion.load(std::memory_order_acquire);
     if (indicesNow != indicesSeen) {
       indicesSeen = indicesNow;
@@ -94,97 +166,70 @@ RESONANCE_INLINE void ResonanceEffect::runBank(float** inputs, float** outputs, 
       dampingSeen = dampingNow;
       loadDamping();
     }
-
-    // Both inputs are read before either output is written, so the buffers may be the same.
-    float dL, dR;
-    double excitation;
-    if (!bypass) {
-      dL = static_cast<float>(static_cast<double>(inL[n]) + offset);
-      dR = static_cast<float>(static_cast<double>(inR[n]) + offset);
-      excitation = (static_cast<double>(dL) + static_cast<double>(dR)) * 0.5;
-    } else {
-      // Bypassed, the strings only ring out; the dry signal passes untouched.
-      dL = inL[n];
-      dR = inR[n];
-      excitation = 0.0;
-    }
-    offset = -offset;
-
-    // Each string's filter takes the sample that left its line one period ago; then the twelve
-    // lines take their new samples, side by side in the row at the write index.
+    const bool bypassed = bypass != 0;
     const double loopGain = feedback;
-    float* const row = rows + write * kRowStride;
-    for (int g = 0; g < kGroups; ++g) {
-      const std::uint32_t* at = rowOf + 4 * g;
-      const float* column = rows + 4 * g;
-      const Floats leaving = {column[at[0]], column[at[1] + 1], column[at[2] + 2], column[at[3] + 3]};
-      const Doubles filtered = state[g] + (__builtin_convertvector(leaving, Doubles) - state[g]) * loss[g];
-      state[g] = __builtin_convertvector(__builtin_convertvector(filtered, Floats), Doubles);
-    }
-    for (int g = 0; g < kGroups; ++g) {
-      const Floats written =
-          __builtin_convertvector(Doubles{excitation, excitation, excitation, excitation} +
-                                      state[g] * Doubles{loopGain, loopGain, loopGain, loopGain},
-                                  Floats);
-      std::memcpy(row + 4 * g, &written, sizeof written);
-    }
-
-    // After the writes, through the same indices: line 11 - k read at string k's index. Left: the
-    // even strings' states, then lines 1, 3, …, 11 at the indices of strings 10, 8, …, 0. Right:
-    // the odd strings' states, then lines 0, 2, …, 10 at the indices of strings 11, 9, …, 1.
-    // Summed in this order, which the result depends on.
-    auto tap = [&](int k) { return static_cast<double>(rows[rowOf[k] + (kNumStrings - 1 - k)]); };
-    double sumL = state[0][0];
-    sumL += state[0][2];
-    sumL += state[1][0];
-    sumL += state[1][2];
-    sumL += state[2][0];
-    sumL += state[2][2];
-    double sumR = state[0][1];
-    sumR += state[0][3];
-    sumR += state[1][1];
-    sumR += state[1][3];
-    sumR += state[2][1];
-    sumR += state[2][3];
-    for (int k = kNumStrings - 2; k >= 0; k -= 2) sumL += tap(k);
-    for (int k = kNumStrings - 1; k >= 1; k -= 2) sumR += tap(k);
-    const float wetL = static_cast<float>(sumL);
-    const float wetR = static_cast<float>(sumR);
-
     const double mix = mixAmount;
-    const float yL = static_cast<float>(dL + (wetL * 0.075 - dL) * mix);
-    const float yR = static_cast<float>(dR + (wetR * 0.075 - dR) * mix);
+    const double gain = outputGain;
+    const float detuneGoal = detuneTarget;
+    const float tuneGoal = tuneTarget;
+    const TuningInputs pitch{sampleRate, transposeRatio, tune, detune};
 
-    const double detuneGoal = detuneTarget;
-    detune = static_cast<float>(std::fabs(detuneGoal - detune) > 0.002 ? detune + (detuneGoal - detune) * 0.00075
-                                                                        : detuneGoal);
+    const float* at[kNumStrings];
+    if (!indicesRewritten && detune == detuneGoal && tune == tuneGoal && tuning.holds(pitch)) {
+      // At rest: the glides have arrived and every read index moves on by one a sample. A run of
+      // samples goes through without the bookkeeping, as far as no index wraps, for at most
+      // kRestRun samples: the values above were read for its first sample and serve the run.
+      VstInt32 run = sampleFrames - n < kRestRun ? sampleFrames - n : kRestRun;
+      if (kLineLength - write < run) run = kLineLength - write;
+      for (int i = 0; i < kNumStrings; ++i) {
+        const VstInt32 left = kLineLength - static_cast<VstInt32>(rowOf[i] / kRowStride);
+        if (left < run) run = left;
+        at[i] = rows + rowOf[i] + i;
+      }
+      float* const row = rows + write * kRowStride;
+      for (VstInt32 k = 0; k < run; ++k) {
+        float dL, dR, wetL, wetR;
+        const double excitation = dry(n + k, bypassed, dL, dR);
+        const std::size_t step = static_cast<std::size_t>(k) * kRowStride;
+        ringStrings(state, loss, at, step, row + step, excitation, loopGain, wetL, wetR);
+        out(n + k, dL, dR, wetL, wetR, mix, gain);
+      }
+      tuning.advance<kRowStride>(run, rowOf);
+      write = (write + run) & kLineMask;
+      writePos = write;
+      n += run;
+      continue;
+    }
+
+    float dL, dR, wetL, wetR;
+    const double excitation = dry(n, bypassed, dL, dR);
+    for (int i = 0; i < kNumStrings; ++i) at[i] = rows + rowOf[i] + i;
+    ringStrings(state, loss, at, 0, rows + write * kRowStride, excitation, loopGain, wetL, wetR);
+
+    detune = static_cast<float>(std::fabs(static_cast<double>(detuneGoal) - detune) > 0.002
+                                    ? detune + (static_cast<double>(detuneGoal) - detune) * 0.00075
+                                    : detuneGoal);
     detuneAmount = detune;
 
     // Fine tuning glides exponentially but never faster than 0.00002 per sample.
-    const double tuneGoal = tuneTarget;
     const float old = tune;
-    tune = static_cast<float>(tuneGoal);
-    if (std::fabs(tuneGoal - old) > 0.0015) {
-      tune = static_cast<float>(old + (tuneGoal - old) * 0.00025);
+    tune = tuneGoal;
+    if (std::fabs(static_cast<double>(tuneGoal) - old) > 0.0015) {
+      tune = static_cast<float>(old + (static_cast<double>(tuneGoal) - old) * 0.00025);
       if (std::fabs(static_cast<double>(old) - tune) > 0.00002)
         tune = static_cast<float>(tune > old ? old + 0.00002 : old - 0.00002);
     }
     tuneRatio = tune;
 
     // The tuning rule at this write index, with the read indices already advanced to the next.
-    tuning.nextRows<kRowStride>({sampleRate, transposeRatio, tune, detune}, write, indicesRewritten, rowOf);
+    tuning.nextRows<kRowStride>({pitch.sampleRate, pitch.transposeRatio, tune, detune}, write, indicesRewritten,
+                                rowOf);
     indicesRewritten = false;
 
-    const double gain = outputGain;
-    if (accumulate) {
-      outL[n] = static_cast<float>(outL[n] + yL * gain);
-      outR[n] = static_cast<float>(outR[n] + yR * gain);
-    } else {
-      outL[n] = static_cast<float>(yL * gain);
-      outR[n] = static_cast<float>(yR * gain);
-    }
+    out(n, dL, dR, wetL, wetR, mix, gain);
     write = (write + 1) & kLineMask;
     writePos = write;
+    ++n;
   }
 
   for (int i = 0; i < kNumStrings; ++i) readPos[i] = static_cast<VstInt32>(rowOf[i] / kRowStride);

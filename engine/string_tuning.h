@@ -93,6 +93,17 @@ class StringTuning {
     }
   }
 
+  // Whether the read indices for `inputs` just move on by one a sample, as advance has them do.
+  bool holds(const TuningInputs& inputs) const { return primed && lagsKnown && inputs == cached; }
+
+  // Moves every read row on by `samples`, while holds() is true.
+  template <std::uint32_t stride>
+  RESONANCE_INLINE void advance(VstInt32 samples, std::uint32_t (&rowOf)[kNumStrings]) const {
+    constexpr std::uint32_t kRowsMask = kLineLength * stride - 1;
+    const std::uint32_t distance = static_cast<std::uint32_t>(samples) * stride;
+    for (int i = 0; i < kNumStrings; ++i) rowOf[i] = (rowOf[i] + distance) & kRowsMask;
+  }
+
  private:
   // The estimate multiplies by two rounded reciprocals where the rule divides once, so it lies
   // within a few units in the last place of the rule's quotient: under 1e-11 for any period inside
