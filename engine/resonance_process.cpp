@@ -42,48 +42,6 @@ bool processorHasWideVectors() {
 }
 
 
-// One sample of the strings. Each string's filter takes the sample that left its line one period
-// ago (string i's at `at[i][step]`, in its read row); then the twelve lines take their new samples,
-// side by side in `row`; then, through the same read rows, the wet sums.
-RESONANCE_INLINE void ringStrings(Doubles (&state)[kGroups], const Doubles (&loss)[kGroups],
-                                  const float* const (&at)[kNumStrings], std::size_t step, float* row,
-                                  double excitation, double loopGain, float& wetL, float& wetR) {
-  for (int g = 0; g < kGroups; ++g) {
-    const float* const* from = at + 4 * g;
-    const Floats leaving = {from[0][step], from[1][step], from[2][step], from[3][step]};
-    const Doubles filtered = state[g] + (__builtin_convertvector(leaving, Doubles) - state[g]) * loss[g];
-    state[g] = __builtin_convertvector(__builtin_convertvector(filtered, Floats), Doubles);
-  }
-  for (int g = 0; g < kGroups; ++g) {
-    const Floats written = __builtin_convertvector(
-        Doubles{excitation, excitation, excitation, excitation} + state[g] * Doubles{loopGain, loopGain, loopGain, loopGain},
-        Floats);
-    std::memcpy(row + 4 * g, &written, sizeof written);
-  }
-
-  // Line 11 - k read at string k's index, which lies in string k's read row. Left: the even
-  // strings' states, then lines 1, 3, …, 11 at the indices of strings 10, 8, …, 0. Right: the odd
-  // strings' states, then lines 0, 2, …, 10 at the indices of strings 11, 9, …, 1. Summed in this
-  // order, which the result depends on.
-  auto tap = [&](int k) { return static_cast<double>(at[k][step + (kNumStrings - 1 - 2 * k)]); };
-  double sumL = state[0][0];
-  sumL += state[0][2];
-  sumL += state[1][0];
-  sumL += state[1][2];
-  sumL += state[2][0];
-  sumL += state[2][2];
-  double sumR = state[0][1];
-  sumR += state[0][3];
-  sumR += state[1][1];
-  sumR += state[1][3];
-  sumR += state[2][1];
-  sumR += state[2][3];
-  for (int k = kNumStrings - 2; k >= 0; k -= 2) sumL += tap(k);
-  for (int k = kNumStrings - 1; k >= 1; k -= 2) sumR += tap(k);
-  wetL = static_cast<float>(sumL);
-  wetR = static_cast<float>(sumR);
-}
-
 }  // namespace
 
 void setEngineVectors(EngineVectors vectors) { engineVectors = vectors; }
@@ -109,14 +67,14 @@ RESONANCE_INLINE void ResonanceEffect::runBank(float** inputs, float** outputs, 
   VstInt32 write;
   float detune, tune;
 
-  auto loadIndices = [&] {
+  auto loadIndices = [&]() RESONANCE_LAMBDA_INLINE {
     for (int i = 0; i < kNumStrings; ++i) rowOf[i] = static_cast<std::uint32_t>(readPos[i]) * kRowStride;
     indicesRewritten = true;
     write = writePos;
     detune = detuneAmount;
     tune = tuneRatio;
   };
-  auto loadDamping = [&] {
+  auto loadDamping = [&]() RESONANCE_LAMBDA_INLINE {
     for (int g = 0; g < kGroups; ++g)
       loss[g] = Doubles{damping[4 * g], damping[4 * g + 1], damping[4 * g + 2], damping[4 * g + 3]};
   };
@@ -128,30 +86,92 @@ RESONANCE_INLINE void ResonanceEffect::runBank(float** inputs, float** outputs, 
   loadDamping();
   float offset = kExcitationOffset;
 
-  // Both inputs are read before either output is written, so the buffers may be the same.
-  auto dry = [&](VstInt32 n, bool bypassed, float& dL, float& dR) {
-    double excitation = 0.0;
-    if (!bypassed) {
-      dL = static_cast<float>(static_cast<double>(inL[n]) + offset);
-      dR = static_cast<float>(static_cast<double>(inR[n]) + offset);
-      excitation = (static_cast<double>(dL) + static_cast<double>(dR)) * 0.5;
-    } else {
-      // Bypassed, the strings only ring out; the dry signal passes untouched.
-      dL = inL[n];
-      dR = inR[n];
+  // A run of samples through the strings, with the read rows at `at` (string i's sample one period
+  // back at at[i], moving on a row a sample) and the write row at `row`. First the dry samples and
+  // the excitation; then, sample by sample, each string's filter takes the sample that left its
+  // line one period ago, the twelve lines take their new samples side by side in the write row,
+  // and the taps are read through the same read rows; last the wet sums, the mix and the output,
+  // which no later sample depends on.
+  alignas(32) float dryL[kRestRun], dryR[kRestRun];
+  alignas(32) double excitations[kRestRun];
+  alignas(32) float states[kNumStrings][kRestRun];
+  alignas(32) float taps[kNumStrings][kRestRun];
+  auto ring = [&](VstInt32 n, VstInt32 run, const float* const (&at)[kNumStrings], float* row, bool bypassed,
+                  double loopGain, double mix, double gain) RESONANCE_LAMBDA_INLINE {
+    // All inputs of the run are read before any output is written, so the buffers may be the same.
+    for (VstInt32 t = 0; t < run; ++t) {
+      if (!bypassed) {
+        dryL[t] = static_cast<float>(static_cast<double>(inL[n + t]) + offset);
+        dryR[t] = static_cast<float>(static_cast<double>(inR[n + t]) + offset);
+        excitations[t] = (static_cast<double>(dryL[t]) + static_cast<double>(dryR[t])) * 0.5;
+      } else {
+        // Bypassed, the strings only ring out; the dry signal passes untouched.
+        dryL[t] = inL[n + t];
+        dryR[t] = inR[n + t];
+        excitations[t] = 0.0;
+      }
+      offset = -offset;
     }
-    offset = -offset;
-    return excitation;
-  };
-  auto out = [&](VstInt32 n, float dL, float dR, float wetL, float wetR, double mix, double gain) {
-    const float yL = static_cast<float>(dL + (wetL * 0.075 - dL) * mix);
-    const float yR = static_cast<float>(dR + (wetR * 0.075 - dR) * mix);
-    if (accumulate) {
-      outL[n] = static_cast<float>(outL[n] + yL * gain);
-      outR[n] = static_cast<float>(outR[n] + yR * gain);
-    } else {
-      outL[n] = static_cast<float>(yL * gain);
-      outR[n] = static_cast<float>(yR * gain);
+
+    const Doubles feedbackGain = {loopGain, loopGain, loopGain, loopGain};
+    for (VstInt32 t = 0; t < run; ++t) {
+      const std::size_t step = static_cast<std::size_t>(t) * kRowStride;
+      for (int g = 0; g < kGroups; ++g) {
+        const float* const* from = at + 4 * g;
+        const Floats leaving = {from[0][step], from[1][step], from[2][step], from[3][step]};
+        const Doubles filtered = state[g] + (__builtin_convertvector(leaving, Doubles) - state[g]) * loss[g];
+        const Floats kept = __builtin_convertvector(filtered, Floats);
+        state[g] = __builtin_convertvector(kept, Doubles);
+        for (int j = 0; j < 4; ++j) states[4 * g + j][t] = kept[j];
+      }
+      const double e = excitations[t];
+      for (int g = 0; g < kGroups; ++g) {
+        const Floats entering = __builtin_convertvector(Doubles{e, e, e, e} + state[g] * feedbackGain, Floats);
+        std::memcpy(row + step + 4 * g, &entering, sizeof entering);
+      }
+      // Line 11 - k read at string k's index lies in string k's read row.
+      for (int k = 0; k < kNumStrings; ++k) taps[k][t] = at[k][step + (kNumStrings - 1 - 2 * k)];
+    }
+
+    // Left: the even strings' states, then lines 1, 3, …, 11 at the indices of strings 10, 8, …, 0.
+    // Right: the odd strings' states, then lines 0, 2, …, 10 at the indices of strings 11, 9, …, 1.
+    // Summed in this order, which the result depends on.
+    for (VstInt32 t = 0; t < run; ++t) {
+      double sumL = states[0][t];
+      sumL += states[2][t];
+      sumL += states[4][t];
+      sumL += states[6][t];
+      sumL += states[8][t];
+      sumL += states[10][t];
+      sumL += taps[10][t];
+      sumL += taps[8][t];
+      sumL += taps[6][t];
+      sumL += taps[4][t];
+      sumL += taps[2][t];
+      sumL += taps[0][t];
+      double sumR = states[1][t];
+      sumR += states[3][t];
+      sumR += states[5][t];
+      sumR += states[7][t];
+      sumR += states[9][t];
+      sumR += states[11][t];
+      sumR += taps[11][t];
+      sumR += taps[9][t];
+      sumR += taps[7][t];
+      sumR += taps[5][t];
+      sumR += taps[3][t];
+      sumR += taps[1][t];
+      const float wetL = static_cast<float>(sumL);
+      const float wetR = static_cast<float>(sumR);
+      const float yL = static_cast<float>(dryL[t] + (wetL * 0.075 - dryL[t]) * mix);
+      const float yR = static_cast<float>(dryR[t] + (wetR * 0.075 - dryR[t]) * mix);
+      if (accumulate) {
+        outL[n + t] = static_cast<float>(outL[n + t] + yL * gain);
+        outR[n + t] = static_cast<float>(outR[n + t] + yR * gain);
+      } else {
+        outL[n + t] = static_cast<float>(yL * gain);
+        outR[n + t] = static_cast<float>(yR * gain);
+      }
     }
   };
 
@@ -186,14 +206,7 @@ RESONANCE_INLINE void ResonanceEffect::runBank(float** inputs, float** outputs, 
         if (left < run) run = left;
         at[i] = rows + rowOf[i] + i;
       }
-      float* const row = rows + write * kRowStride;
-      for (VstInt32 k = 0; k < run; ++k) {
-        float dL, dR, wetL, wetR;
-        const double excitation = dry(n + k, bypassed, dL, dR);
-        const std::size_t step = static_cast<std::size_t>(k) * kRowStride;
-        ringStrings(state, loss, at, step, row + step, excitation, loopGain, wetL, wetR);
-        out(n + k, dL, dR, wetL, wetR, mix, gain);
-      }
+      ring(n, run, at, rows + write * kRowStride, bypassed, loopGain, mix, gain);
       tuning.advance<kRowStride>(run, rowOf);
       write = (write + run) & kLineMask;
       writePos = write;
@@ -201,10 +214,8 @@ RESONANCE_INLINE void ResonanceEffect::runBank(float** inputs, float** outputs, 
       continue;
     }
 
-    float dL, dR, wetL, wetR;
-    const double excitation = dry(n, bypassed, dL, dR);
     for (int i = 0; i < kNumStrings; ++i) at[i] = rows + rowOf[i] + i;
-    ringStrings(state, loss, at, 0, rows + write * kRowStride, excitation, loopGain, wetL, wetR);
+    ring(n, 1, at, rows + write * kRowStride, bypassed, loopGain, mix, gain);
 
     detune = static_cast<float>(std::fabs(static_cast<double>(detuneGoal) - detune) > 0.002
                                     ? detune + (static_cast<double>(detuneGoal) - detune) * 0.00075
@@ -226,7 +237,6 @@ RESONANCE_INLINE void ResonanceEffect::runBank(float** inputs, float** outputs, 
                                 rowOf);
     indicesRewritten = false;
 
-    out(n, dL, dR, wetL, wetR, mix, gain);
     write = (write + 1) & kLineMask;
     writePos = write;
     ++n;

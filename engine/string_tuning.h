@@ -10,10 +10,14 @@
 #include "audioeffect.h"
 #include "string_tables.h"
 
+// Helpers of the audio callbacks are inlined into them, so that each is compiled for the
+// instruction set of the callback it serves.
 #if defined(__GNUC__)
 #define RESONANCE_INLINE inline __attribute__((always_inline))
+#define RESONANCE_LAMBDA_INLINE __attribute__((always_inline))
 #else
 #define RESONANCE_INLINE inline
+#define RESONANCE_LAMBDA_INLINE
 #endif
 
 // The string's sample rate stretched by its detune: the period in samples times its frequency.
