@@ -86,8 +86,8 @@ RESONANCE_INLINE void ResonanceEffect::runBank(float** inputs, float** outputs, 
   loadDamping();
   float offset = kExcitationOffset;
 
-  // A run of samples through the strings, with the read rows at `at` (string i's sample one period
-  // back at at[i], moving on a row a sample) and the write row at `row`. First the dry samples and
+  // A run of samples through the strings, string i reading at readRows[t][i] in sample t and the
+  // lines written from index `from` on. First the dry samples and
   // the excitation; then, sample by sample, each string's filter takes the sample that left its
   // line one period ago, the twelve lines take their new samples side by side in the write row,
   // and the taps are read through the same read rows; last the wet sums, the mix and the output,
@@ -96,8 +96,9 @@ RESONANCE_INLINE void ResonanceEffect::runBank(float** inputs, float** outputs, 
   alignas(32) double excitations[kRestRun];
   alignas(32) float states[kNumStrings][kRestRun];
   alignas(32) float taps[kNumStrings][kRestRun];
-  auto ring = [&](VstInt32 n, VstInt32 run, const float* const (&at)[kNumStrings], float* row, bool bypassed,
-                  double loopGain, double mix, double gain) RESONANCE_LAMBDA_INLINE {
+  alignas(32) std::uint32_t readRows[kRestRun][kNumStrings];
+  auto ring = [&](VstInt32 n, VstInt32 run, VstInt32 from, bool bypassed, double loopGain, double mix,
+                  double gain) RESONANCE_LAMBDA_INLINE {
     // All inputs of the run are read before any output is written, so the buffers may be the same.
     for (VstInt32 t = 0; t < run; ++t) {
       if (!bypassed) {
@@ -115,10 +116,12 @@ RESONANCE_INLINE void ResonanceEffect::runBank(float** inputs, float** outputs, 
 
     const Doubles feedbackGain = {loopGain, loopGain, loopGain, loopGain};
     for (VstInt32 t = 0; t < run; ++t) {
-      const std::size_t step = static_cast<std::size_t>(t) * kRowStride;
+      const std::uint32_t* at = readRows[t];
+      float* const row = rows + ((from + t) & kLineMask) * kRowStride;
       for (int g = 0; g < kGroups; ++g) {
-        const float* const* from = at + 4 * g;
-        const Floats leaving = {from[0][step], from[1][step], from[2][step], from[3][step]};
+        const float* column = rows + 4 * g;
+        const std::uint32_t* in = at + 4 * g;
+        const Floats leaving = {column[in[0]], column[in[1] + 1], column[in[2] + 2], column[in[3] + 3]};
         const Doubles filtered = state[g] + (__builtin_convertvector(leaving, Doubles) - state[g]) * loss[g];
         const Floats kept = __builtin_convertvector(filtered, Floats);
         state[g] = __builtin_convertvector(kept, Doubles);
@@ -127,10 +130,10 @@ RESONANCE_INLINE void ResonanceEffect::runBank(float** inputs, float** outputs, 
       const double e = excitations[t];
       for (int g = 0; g < kGroups; ++g) {
         const Floats entering = __builtin_convertvector(Doubles{e, e, e, e} + state[g] * feedbackGain, Floats);
-        std::memcpy(row + step + 4 * g, &entering, sizeof entering);
+        std::memcpy(row + 4 * g, &entering, sizeof entering);
       }
       // Line 11 - k read at string k's index lies in string k's read row.
-      for (int k = 0; k < kNumStrings; ++k) taps[k][t] = at[k][step + (kNumStrings - 1 - 2 * k)];
+      for (int k = 0; k < kNumStrings; ++k) taps[k][t] = rows[at[k] + (kNumStrings - 1 - k)];
     }
 
     // Left: the even strings' states, then lines 1, 3, …, 11 at the indices of strings 10, 8, …, 0.
@@ -194,52 +197,40 @@ RESONANCE_INLINE void ResonanceEffect::runBank(float** inputs, float** outputs, 
     const float tuneGoal = tuneTarget;
     const TuningInputs pitch{sampleRate, transposeRatio, tune, detune};
 
-    const float* at[kNumStrings];
+    // The values above were read for the first sample of a run and serve the whole run.
+    const VstInt32 run = sampleFrames - n < kRestRun ? sampleFrames - n : kRestRun;
     if (!indicesRewritten && detune == detuneGoal && tune == tuneGoal && tuning.holds(pitch)) {
-      // At rest: the glides have arrived and every read index moves on by one a sample. A run of
-      // samples goes through without the bookkeeping, as far as no index wraps, for at most
-      // kRestRun samples: the values above were read for its first sample and serve the run.
-      VstInt32 run = sampleFrames - n < kRestRun ? sampleFrames - n : kRestRun;
-      if (kLineLength - write < run) run = kLineLength - write;
-      for (int i = 0; i < kNumStrings; ++i) {
-        const VstInt32 left = kLineLength - static_cast<VstInt32>(rowOf[i] / kRowStride);
-        if (left < run) run = left;
-        at[i] = rows + rowOf[i] + i;
+      // At rest: the glides have arrived and every read index moves on by one a sample.
+      for (VstInt32 t = 0; t < run; ++t) {
+        std::memcpy(readRows[t], rowOf, sizeof rowOf);
+        tuning.advance<kRowStride>(1, rowOf);
       }
-      ring(n, run, at, rows + write * kRowStride, bypassed, loopGain, mix, gain);
-      tuning.advance<kRowStride>(run, rowOf);
-      write = (write + run) & kLineMask;
-      writePos = write;
-      n += run;
-      continue;
+    } else {
+      for (VstInt32 t = 0; t < run; ++t) {
+        std::memcpy(readRows[t], rowOf, sizeof rowOf);
+        detune = static_cast<float>(std::fabs(static_cast<double>(detuneGoal) - detune) > 0.002
+                                        ? detune + (static_cast<double>(detuneGoal) - detune) * 0.00075
+                                        : detuneGoal);
+        // Fine tuning glides exponentially but never faster than 0.00002 per sample.
+        const float old = tune;
+        tune = tuneGoal;
+        if (std::fabs(static_cast<double>(tuneGoal) - old) > 0.0015) {
+          tune = static_cast<float>(old + (static_cast<double>(tuneGoal) - old) * 0.00025);
+          if (std::fabs(static_cast<double>(old) - tune) > 0.00002)
+            tune = static_cast<float>(tune > old ? old + 0.00002 : old - 0.00002);
+        }
+        // The tuning rule at this sample's write index, with the read indices advanced to the next.
+        tuning.nextRows<kRowStride>({pitch.sampleRate, pitch.transposeRatio, tune, detune}, (write + t) & kLineMask,
+                                    indicesRewritten, rowOf);
+        indicesRewritten = false;
+      }
+      detuneAmount = detune;
+      tuneRatio = tune;
     }
-
-    for (int i = 0; i < kNumStrings; ++i) at[i] = rows + rowOf[i] + i;
-    ring(n, 1, at, rows + write * kRowStride, bypassed, loopGain, mix, gain);
-
-    detune = static_cast<float>(std::fabs(static_cast<double>(detuneGoal) - detune) > 0.002
-                                    ? detune + (static_cast<double>(detuneGoal) - detune) * 0.00075
-                                    : detuneGoal);
-    detuneAmount = detune;
-
-    // Fine tuning glides exponentially but never faster than 0.00002 per sample.
-    const float old = tune;
-    tune = tuneGoal;
-    if (std::fabs(static_cast<double>(tuneGoal) - old) > 0.0015) {
-      tune = static_cast<float>(old + (static_cast<double>(tuneGoal) - old) * 0.00025);
-      if (std::fabs(static_cast<double>(old) - tune) > 0.00002)
-        tune = static_cast<float>(tune > old ? old + 0.00002 : old - 0.00002);
-    }
-    tuneRatio = tune;
-
-    // The tuning rule at this write index, with the read indices already advanced to the next.
-    tuning.nextRows<kRowStride>({pitch.sampleRate, pitch.transposeRatio, tune, detune}, write, indicesRewritten,
-                                rowOf);
-    indicesRewritten = false;
-
-    write = (write + 1) & kLineMask;
+    ring(n, run, write, bypassed, loopGain, mix, gain);
+    write = (write + run) & kLineMask;
     writePos = write;
-    ++n;
+    n += run;
   }
 
   for (int i = 0; i < kNumStrings; ++i) readPos[i] = static_cast<VstInt32>(rowOf[i] / kRowStride);
