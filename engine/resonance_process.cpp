@@ -82,6 +82,9 @@ RESONANCE_INLINE void ResonanceEffect::runBank(float** inputs, float** outputs, 
     state[g] = Doubles{filterState[4 * g], filterState[4 * g + 1], filterState[4 * g + 2], filterState[4 * g + 3]};
   std::uint32_t indicesSeen = indexVersion.load(std::memory_order_acquire);
   loadIndices();
+  // The indices the last call stored are this thread's own, still moving on by one a sample, unless
+  // something has rewritten them since.
+  indicesRewritten = indicesSeen != indicesStored;
   std::uint32_t dampingSeen = dampingVersion.load(std::memory_order_acquire);
   loadDamping();
   float offset = kExcitationOffset;
@@ -234,6 +237,7 @@ RESONANCE_INLINE void ResonanceEffect::runBank(float** inputs, float** outputs, 
   }
 
   for (int i = 0; i < kNumStrings; ++i) readPos[i] = static_cast<VstInt32>(rowOf[i] / kRowStride);
+  indicesStored = indicesSeen;
   for (int i = 0; i < kNumStrings; ++i) filterState[i] = static_cast<float>(state[i / 4][i % 4]);
 }
 

@@ -120,6 +120,8 @@ class ResonanceEffect : public AudioEffectX {
   // reset). The audio thread works on its own copy of the indices, stored back at the end of every
   // block, and takes the rewritten ones from the next sample.
   std::atomic<std::uint32_t> indexVersion{0};
+  // The count as the audio thread last stored the indices itself. Audio thread only.
+  std::uint32_t indicesStored = ~0u;
 
   // The periods of the strings as last worked out. Audio thread only.
   StringTuning tuning;
