@@ -15,7 +15,7 @@ void ResonanceEffect::updateReadPositions() {
 }
 
 void ResonanceEffect::clearLines() {
-  std::fill(lineRows, lineRows + kLineLength * kRowStride, 0.0f);
+  for (int i = 0; i < kNumStrings; ++i) std::fill(line(i), line(i) + kLineLength, 0.0f);
 }
 
 void ResonanceEffect::resetEngine() {

@@ -5,6 +5,9 @@
 constexpr int kNumStrings = 12;
 constexpr int kLineLength = 4096;  // samples per delay line; index arithmetic is AND kLineMask
 constexpr int kLineMask = kLineLength - 1;
+// The lines lie in one block, each a cache line longer than it needs, so that the twelve samples
+// written together fall in different cache sets.
+constexpr int kLineStride = kLineLength + 16;
 
 // Written with these decimals, not recomputed from 2^(i/12): the tuning the bank was voiced with.
 constexpr double kBaseFrequency[kNumStrings] = {

@@ -30,12 +30,12 @@ ResonanceEffect::ResonanceEffect(audioMasterCallback audioMaster)
   canProcessReplacing(true);
   setUniqueID(kUniqueId);
 
-  // One row more than the lines need, so that they can start on a cache-line boundary. They are
-  // cleared by the reset below.
-  lineStorage.reset(new float[(kLineLength + 1) * kRowStride]);
+  // A cache line more than the lines need, so that they can start on a cache-line boundary. They
+  // are cleared by the reset below.
+  lineStorage.reset(new float[kNumStrings * kLineStride + 16]);
   const auto address = reinterpret_cast<std::uintptr_t>(lineStorage.get());
-  const std::uintptr_t rowBytes = kRowStride * sizeof(float);
-  lineRows = reinterpret_cast<float*>((address + rowBytes - 1) / rowBytes * rowBytes);
+  constexpr std::uintptr_t kCacheLine = 64;
+  lines = reinterpret_cast<float*>((address + kCacheLine - 1) / kCacheLine * kCacheLine);
 
   programs.reset(new ResonanceProgram[kNumPrograms]);
   for (int p = 0; p < kNumPrograms; ++p) {

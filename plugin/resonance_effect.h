@@ -69,11 +69,9 @@ class ResonanceEffect : public AudioEffectX {
   template <bool accumulate>
   void processBlock(float** inputs, float** outputs, VstInt32 sampleFrames);
   template <bool accumulate>
-  void runBank(float** inputs, float** outputs, VstInt32 sampleFrames);
+  void runPortableBank(float** inputs, float** outputs, VstInt32 sampleFrames);
   template <bool accumulate>
-  void processPortable(float** inputs, float** outputs, VstInt32 sampleFrames);
-  template <bool accumulate>
-  void processWide(float** inputs, float** outputs, VstInt32 sampleFrames);
+  void runWideBank(float** inputs, float** outputs, VstInt32 sampleFrames);
   static bool chooseWideVectors();
 
   // Whether the audio callbacks use the processor's 256-bit vectors; fixed at construction.
@@ -106,13 +104,10 @@ class ResonanceEffect : public AudioEffectX {
   // The strings. The audio thread owns them, except that a transposition change and the reset
   // clear the lines and rewrite the indices from the dispatcher's thread; the processing then goes
   // on from whatever mixture of old and cleared samples it finds, always with valid indices.
-  // The twelve delay lines, interleaved: row p holds sample p of every string's line, so the twelve
-  // samples written together lie side by side, and a string's filter and the tap its mirror string
-  // takes through the same index read one row. A row is one cache line.
-  static constexpr int kRowStride = 16;
+  // The twelve delay lines in one block, line i kLineStride floats after line i - 1.
   std::unique_ptr<float[]> lineStorage;
-  float* lineRows = nullptr;  // lineStorage from its first cache-line boundary
-  float& lineSample(int string, VstInt32 pos) { return lineRows[pos * kRowStride + string]; }
+  float* lines = nullptr;  // line 0, from lineStorage's first cache-line boundary
+  float* line(int string) { return lines + string * kLineStride; }
   Relaxed<VstInt32> writePos{kLineMask};
   Relaxed<VstInt32> readPos[kNumStrings];
   Relaxed<float> filterState[kNumStrings];
