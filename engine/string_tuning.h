@@ -4,6 +4,7 @@
 // within a hair of a whole number, or outside the lines, needs the rule's exact quotient.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -73,13 +74,15 @@ class StringTuning {
   RESONANCE_INLINE void nextRows(const TuningInputs& inputs, VstInt32 write, bool fresh,
                                  std::uint32_t (&rowOf)[kNumStrings]) {
     constexpr std::uint32_t kRowsMask = kLineLength * stride - 1;
+    const bool same = primed && inputs == cached;
+    if (!same && primed && lagsKnown && !fresh && staysInLags(inputs)) cached = inputs;
     if (!primed || !(inputs == cached)) {
       primed = true;
       cached = inputs;
       lagsKnown = estimateLags();
       if (!lagsKnown) computePeriods();
     } else if (lagsKnown && !fresh) {
-      // Same periods as for this sample: every index moves on by one.
+      // The lags hold: every index moves on by one.
       typedef std::uint32_t Rows __attribute__((vector_size(16)));
       for (int g = 0; g < kNumStrings / 4; ++g) {
         Rows at;
@@ -116,6 +119,37 @@ class StringTuning {
   // write index, to the write index minus the period rounded up.
   static constexpr double kMargin = 1e-9;
 
+  // While a glide moves the pitch or the detune, a period moves by at most its size times the
+  // relative change of either. The lags hold for as long as the movement since the last estimate
+  // stays inside each period's distance to its nearest whole number, so the estimate is not run
+  // again until then. Only for a positive sample rate and pitch and a detune within ±1.5, where
+  // the stretched rate of every string is at least 0.96 of the sample rate.
+  RESONANCE_INLINE bool staysInLags(const TuningInputs& inputs) {
+    if (TuningInputs::bits(inputs.sampleRate) != TuningInputs::bits(cached.sampleRate) ||
+        TuningInputs::bits(inputs.transposeRatio) != TuningInputs::bits(cached.transposeRatio))
+      return false;
+    const double tuneWas = cached.tuneRatio, tuneNow = inputs.tuneRatio;
+    const double detuneWas = cached.detuneAmount, detuneNow = inputs.detuneAmount;
+    if (!(inputs.sampleRate > 0.0f && inputs.transposeRatio > 0.0f && tuneWas > 0.0 && tuneNow > 0.0 &&
+          std::fabs(detuneWas) <= 1.5 && std::fabs(detuneNow) <= 1.5))
+      return false;
+    constexpr double kWidestStretch = 0.015 * 1.65;
+    const double rate = kWidestStretch * std::fabs(detuneNow - detuneWas) / (1.0 - kWidestStretch * 1.5);
+    const double pitch = std::fabs(tuneNow - tuneWas) / tuneNow;
+    const double change = rate + pitch + rate * pitch;
+    typedef double Doubles __attribute__((vector_size(32)));
+    typedef long long Masks __attribute__((vector_size(32)));
+    Masks inside = {-1, -1, -1, -1};
+    Doubles moved[kNumStrings / 4];
+    for (int g = 0; g < kNumStrings / 4; ++g) {
+      moved[g] = movement[g] + reach[g] * change;
+      inside &= moved[g] < slack[g];
+    }
+    if (!(inside[0] & inside[1] & inside[2] & inside[3])) return false;
+    for (int g = 0; g < kNumStrings / 4; ++g) movement[g] = moved[g];
+    return true;
+  }
+
   // Sets every lag from an estimate of the period; false when some period is too near a whole
   // number, or outside the lines, for the estimate to decide. Four strings at a time.
   RESONANCE_INLINE bool estimateLags() {
@@ -146,6 +180,11 @@ class StringTuning {
       decided &= inside & (fraction > kMargin) & (fraction < 1.0 - kMargin);
       const Wholes rounded = whole + 1;
       std::memcpy(lag + 4 * g, &rounded, sizeof rounded);
+      // How far the period may move before its lag could change, and how large it may be meanwhile.
+      const Doubles below = fraction - 2.0 * kMargin, above = 1.0 - 2.0 * kMargin - fraction;
+      slack[g] = below < above ? below : above;
+      reach[g] = period + 1.0;
+      movement[g] = Doubles{0.0, 0.0, 0.0, 0.0};
     }
     return (decided[0] & decided[1] & decided[2] & decided[3]) != 0;
   }
@@ -163,4 +202,8 @@ class StringTuning {
   VstInt32 lag[kNumStrings] = {};
   // Otherwise: the exact periods.
   double period[kNumStrings] = {};
+  // Since the last estimate, four strings a vector: each period's room to move, a bound on its
+  // size, and how far it may have moved.
+  typedef double Spans __attribute__((vector_size(32)));
+  Spans slack[kNumStrings / 4] = {}, reach[kNumStrings / 4] = {}, movement[kNumStrings / 4] = {};
 };
