@@ -23,10 +23,6 @@
 
 #include "resonance_effect.h"
 
-// The helpers below pass 256-bit vectors by value; they are always inlined, so no call between
-// code built for different instruction sets ever passes one.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace {
 
 // Added to the input while the bank is excited, alternating in sign from sample to sample, so that

@@ -73,7 +73,6 @@ class StringTuning {
   template <std::uint32_t stride>
   RESONANCE_INLINE void nextRows(const TuningInputs& inputs, VstInt32 write, bool fresh,
                                  std::uint32_t (&rowOf)[kNumStrings]) {
-    constexpr std::uint32_t kRowsMask = kLineLength * stride - 1;
     const bool same = primed && inputs == cached;
     if (!same && primed && lagsKnown && !fresh && staysInLags(inputs)) cached = inputs;
     if (!primed || !(inputs == cached)) {
@@ -83,13 +82,7 @@ class StringTuning {
       if (!lagsKnown) computePeriods();
     } else if (lagsKnown && !fresh) {
       // The lags hold: every index moves on by one.
-      typedef std::uint32_t Rows __attribute__((vector_size(16)));
-      for (int g = 0; g < kNumStrings / 4; ++g) {
-        Rows at;
-        std::memcpy(&at, rowOf + 4 * g, sizeof at);
-        at = (at + stride) & kRowsMask;
-        std::memcpy(rowOf + 4 * g, &at, sizeof at);
-      }
+      advance<stride>(1, rowOf);
       return;
     }
     if (lagsKnown) {
@@ -108,7 +101,13 @@ class StringTuning {
   RESONANCE_INLINE void advance(VstInt32 samples, std::uint32_t (&rowOf)[kNumStrings]) const {
     constexpr std::uint32_t kRowsMask = kLineLength * stride - 1;
     const std::uint32_t distance = static_cast<std::uint32_t>(samples) * stride;
-    for (int i = 0; i < kNumStrings; ++i) rowOf[i] = (rowOf[i] + distance) & kRowsMask;
+    typedef std::uint32_t Rows __attribute__((vector_size(16)));
+    for (int g = 0; g < kNumStrings / 4; ++g) {
+      Rows at;
+      std::memcpy(&at, rowOf + 4 * g, sizeof at);
+      at = (at + distance) & kRowsMask;
+      std::memcpy(rowOf + 4 * g, &at, sizeof at);
+    }
   }
 
  private:
