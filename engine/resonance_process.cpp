@@ -4,16 +4,17 @@
 // input and scaled by `outputGain`.
 //
 // The strings are worked four at a time in double-precision vectors: the same operations in the
-// same order as one string at a time, so every sample is the same to the bit. While the bank is at
-// rest (no glide, every read index moving on by one a sample) four samples go through at once: a
-// string's four samples lie side by side in its line, and a 4 × 4 transposition turns them into
-// four samples of four strings. The one body is compiled twice, portably and, where the processor
-// has them, for 256-bit vectors.
+// same order as one string at a time, so every sample is the same to the bit. Wherever every read
+// index moves on by one a sample (always at rest, mostly while gliding) four samples go through at
+// once: a string's four samples lie side by side in its line, and a 4 × 4 transposition turns them
+// into four samples of four strings. The one body (bank_kernel.inc) is compiled twice, portably
+// and, where the processor has them, for 256-bit vectors.
 //
 // The audio thread works on its own copies of the filter states, the read indices, the damping
-// coefficients, the write index and the glides, and publishes them at the end of each run of
-// samples. It reads the values other threads write once for each run, so a change made during a run
-// lands at the next one; a rewritten index or coefficient it learns of from a version count.
+// coefficients, the write index and the glides. It publishes the write index and the glides after
+// each run of at most 64 samples and the rest at the end of the call. It reads the values other
+// threads write once for each run, so a change made during a run lands at the next one; a rewritten
+// index or coefficient it learns of from a version count.
 #include <atomic>
 #include <cmath>
 #include <cstring>

@@ -65,7 +65,8 @@ class ResonanceEffect : public AudioEffectX {
   void clearLines();
   float decayFeedback() const;
 
-  // One per-sample algorithm for both callbacks, compiled for two instruction sets.
+  // One per-sample algorithm for both callbacks (engine/bank_kernel.inc), compiled for two
+  // instruction sets.
   template <bool accumulate>
   void processBlock(float** inputs, float** outputs, VstInt32 sampleFrames);
   template <bool accumulate>
@@ -84,13 +85,14 @@ class ResonanceEffect : public AudioEffectX {
       fDetune{0.0f};
 
   // Coefficients derived from the parameters; written by setParameter, read by the audio thread
-  // afresh for every sample.
+  // afresh for every run of at most 64 samples.
   Relaxed<float> outputGain{0.0f};
   Relaxed<float> mixAmount{0.0f};
   Relaxed<float> feedback{0.0f};
   Relaxed<float> damping[kNumStrings];
-  // Counts the changes of `damping`: the audio thread compares it every sample and reads the
-  // twelve coefficients again when it moved (release after the writes, acquire before the reads).
+  // Counts the changes of `damping`: the audio thread compares it for every run of samples and
+  // reads the twelve coefficients again when it moved (release after the writes, acquire before
+  // the reads).
   std::atomic<std::uint32_t> dampingVersion{0};
 
   // Pitch, each a target (set by setParameter) and the value in use (which the audio thread glides).
@@ -104,7 +106,7 @@ class ResonanceEffect : public AudioEffectX {
   // The strings. The audio thread owns them, except that a transposition change and the reset
   // clear the lines and rewrite the indices from the dispatcher's thread; the processing then goes
   // on from whatever mixture of old and cleared samples it finds, always with valid indices.
-  // The twelve delay lines in one block, line i kLineStride floats after line i - 1.
+  // The twelve delay lines lie in one block, line i kLineStride floats after line i - 1.
   std::unique_ptr<float[]> lineStorage;
   float* lines = nullptr;  // line 0, from lineStorage's first cache-line boundary
   float* line(int string) { return lines + string * kLineStride; }
@@ -113,7 +115,7 @@ class ResonanceEffect : public AudioEffectX {
   Relaxed<float> filterState[kNumStrings];
   // Counts the rewrites of `readPos` from outside the audio callbacks (a transposition change, the
   // reset). The audio thread works on its own copy of the indices, stored back at the end of every
-  // block, and takes the rewritten ones from the next sample.
+  // block, and takes the rewritten ones from its next run of samples.
   std::atomic<std::uint32_t> indexVersion{0};
   // The count as the audio thread last stored the indices itself. Audio thread only.
   std::uint32_t indicesStored = ~0u;
