@@ -74,7 +74,12 @@ class StringTuning {
   RESONANCE_INLINE void nextRows(const TuningInputs& inputs, VstInt32 write, bool fresh,
                                  std::uint32_t (&rowOf)[kNumStrings]) {
     const bool same = primed && inputs == cached;
-    if (!same && primed && lagsKnown && !fresh && staysInLags(inputs)) cached = inputs;
+    if (!same && !fresh && glidesWithin(inputs.sampleRate, inputs.transposeRatio, &inputs.tuneRatio,
+                                        &inputs.detuneAmount, 1)) {
+      // The lags hold: every index moves on by one.
+      advance<stride>(1, rowOf);
+      return;
+    }
     if (!primed || !(inputs == cached)) {
       primed = true;
       cached = inputs;
@@ -110,6 +115,44 @@ class StringTuning {
     }
   }
 
+  // Whether the lags hold through `count` samples whose fine tuning and detune are `tunes` and
+  // `detunes` (strided by `stride` floats), at the given sample rate and transposition; if so, the
+  // last sample's inputs become the cached ones. A period lies within its size times the relative
+  // change of the pitch and of the stretched rate from where it was estimated, so the lags hold
+  // while that bound stays inside each period's distance to its nearest whole number. Only for a
+  // positive sample rate and pitch and a detune within ±1.5, where the stretched rate of every string
+  // is at least 0.96 of the sample rate.
+  RESONANCE_INLINE bool glidesWithin(float sampleRate, float transposeRatio, const float* tunes, const float* detunes,
+                                     int count, int stride = 1) {
+    if (!primed || !lagsKnown || TuningInputs::bits(sampleRate) != TuningInputs::bits(cached.sampleRate) ||
+        TuningInputs::bits(transposeRatio) != TuningInputs::bits(cached.transposeRatio) ||
+        !(sampleRate > 0.0f && transposeRatio > 0.0f))
+      return false;
+    if (!(std::fabs(estimatedDetune) <= 1.5)) return false;
+    double tuneGap = 0.0, detuneGap = 0.0, tuneLow = tunes[0];
+    bool usable = true;
+    for (int j = 0; j < count; ++j) {
+      const double tune = tunes[j * stride], detune = detunes[j * stride];
+      usable = usable && tune > 0.0 && std::fabs(detune) <= 1.5;  // false for NaN too
+      const double tuneMoved = std::fabs(tune - estimatedTune), detuneMoved = std::fabs(detune - estimatedDetune);
+      if (tuneMoved > tuneGap) tuneGap = tuneMoved;
+      if (detuneMoved > detuneGap) detuneGap = detuneMoved;
+      if (tune < tuneLow) tuneLow = tune;
+    }
+    if (!usable) return false;
+    constexpr double kWidestStretch = 0.015 * 1.65;
+    const double rate = kWidestStretch * detuneGap / (1.0 - kWidestStretch * 1.5);
+    const double pitch = tuneGap / tuneLow;
+    const double change = rate + pitch + rate * pitch;
+    typedef long long Masks __attribute__((vector_size(32)));
+    Masks inside = {-1, -1, -1, -1};
+    for (int g = 0; g < kNumStrings / 4; ++g) inside &= reach[g] * change < slack[g];
+    if (!(inside[0] & inside[1] & inside[2] & inside[3])) return false;
+    cached.tuneRatio = tunes[(count - 1) * stride];
+    cached.detuneAmount = detunes[(count - 1) * stride];
+    return true;
+  }
+
  private:
   // The estimate multiplies by two rounded reciprocals where the rule divides once, so it lies
   // within a few units in the last place of the rule's quotient: under 1e-11 for any period inside
@@ -117,37 +160,6 @@ class StringTuning {
   // than 2e-12. A period further than this margin from a whole number therefore truncates, at every
   // write index, to the write index minus the period rounded up.
   static constexpr double kMargin = 1e-9;
-
-  // While a glide moves the pitch or the detune, a period moves by at most its size times the
-  // relative change of either. The lags hold for as long as the movement since the last estimate
-  // stays inside each period's distance to its nearest whole number, so the estimate is not run
-  // again until then. Only for a positive sample rate and pitch and a detune within ±1.5, where
-  // the stretched rate of every string is at least 0.96 of the sample rate.
-  RESONANCE_INLINE bool staysInLags(const TuningInputs& inputs) {
-    if (TuningInputs::bits(inputs.sampleRate) != TuningInputs::bits(cached.sampleRate) ||
-        TuningInputs::bits(inputs.transposeRatio) != TuningInputs::bits(cached.transposeRatio))
-      return false;
-    const double tuneWas = cached.tuneRatio, tuneNow = inputs.tuneRatio;
-    const double detuneWas = cached.detuneAmount, detuneNow = inputs.detuneAmount;
-    if (!(inputs.sampleRate > 0.0f && inputs.transposeRatio > 0.0f && tuneWas > 0.0 && tuneNow > 0.0 &&
-          std::fabs(detuneWas) <= 1.5 && std::fabs(detuneNow) <= 1.5))
-      return false;
-    constexpr double kWidestStretch = 0.015 * 1.65;
-    const double rate = kWidestStretch * std::fabs(detuneNow - detuneWas) / (1.0 - kWidestStretch * 1.5);
-    const double pitch = std::fabs(tuneNow - tuneWas) / tuneNow;
-    const double change = rate + pitch + rate * pitch;
-    typedef double Doubles __attribute__((vector_size(32)));
-    typedef long long Masks __attribute__((vector_size(32)));
-    Masks inside = {-1, -1, -1, -1};
-    Doubles moved[kNumStrings / 4];
-    for (int g = 0; g < kNumStrings / 4; ++g) {
-      moved[g] = movement[g] + reach[g] * change;
-      inside &= moved[g] < slack[g];
-    }
-    if (!(inside[0] & inside[1] & inside[2] & inside[3])) return false;
-    for (int g = 0; g < kNumStrings / 4; ++g) movement[g] = moved[g];
-    return true;
-  }
 
   // Sets every lag from an estimate of the period; false when some period is too near a whole
   // number, or outside the lines, for the estimate to decide. Four strings at a time.
@@ -183,8 +195,9 @@ class StringTuning {
       const Doubles below = fraction - 2.0 * kMargin, above = 1.0 - 2.0 * kMargin - fraction;
       slack[g] = below < above ? below : above;
       reach[g] = period + 1.0;
-      movement[g] = Doubles{0.0, 0.0, 0.0, 0.0};
     }
+    estimatedTune = cached.tuneRatio;
+    estimatedDetune = cached.detuneAmount;
     return (decided[0] & decided[1] & decided[2] & decided[3]) != 0;
   }
 
@@ -201,8 +214,9 @@ class StringTuning {
   VstInt32 lag[kNumStrings] = {};
   // Otherwise: the exact periods.
   double period[kNumStrings] = {};
-  // Since the last estimate, four strings a vector: each period's room to move, a bound on its
-  // size, and how far it may have moved.
+  // From the last estimate, four strings a vector: each period's room to move and a bound on its
+  // size while it does; and the fine tuning and detune it was made at.
   typedef double Spans __attribute__((vector_size(32)));
-  Spans slack[kNumStrings / 4] = {}, reach[kNumStrings / 4] = {}, movement[kNumStrings / 4] = {};
+  Spans slack[kNumStrings / 4] = {}, reach[kNumStrings / 4] = {};
+  double estimatedTune = 0.0, estimatedDetune = 0.0;
 };
