@@ -116,40 +116,38 @@ class StringTuning {
   }
 
   // Whether the lags hold through `count` samples whose fine tuning and detune are `tunes` and
-  // `detunes` (strided by `stride` floats), at the given sample rate and transposition; if so, the
-  // last sample's inputs become the cached ones. A period lies within its size times the relative
-  // change of the pitch and of the stretched rate from where it was estimated, so the lags hold
-  // while that bound stays inside each period's distance to its nearest whole number. Only for a
-  // positive sample rate and pitch and a detune within ±1.5, where the stretched rate of every string
-  // is at least 0.96 of the sample rate.
+  // `detunes`, at the given sample rate and transposition; if so, the last sample's inputs become
+  // the cached ones. From where it was estimated, a period moves by its size times the relative
+  // change of the pitch and of its stretched rate, each of a known sign; the lags hold while that
+  // movement stays inside the period's distance to the whole numbers below and above it. Only for a
+  // positive sample rate and pitch and a detune within ±1.5, where every stretched rate stays
+  // positive.
   RESONANCE_INLINE bool glidesWithin(float sampleRate, float transposeRatio, const float* tunes, const float* detunes,
-                                     int count, int stride = 1) {
+                                     int count) {
     if (!primed || !lagsKnown || TuningInputs::bits(sampleRate) != TuningInputs::bits(cached.sampleRate) ||
         TuningInputs::bits(transposeRatio) != TuningInputs::bits(cached.transposeRatio) ||
-        !(sampleRate > 0.0f && transposeRatio > 0.0f))
+        !(sampleRate > 0.0f && transposeRatio > 0.0f && std::fabs(estimatedDetune) <= 1.5))
       return false;
-    if (!(std::fabs(estimatedDetune) <= 1.5)) return false;
-    double tuneGap = 0.0, detuneGap = 0.0, tuneLow = tunes[0];
-    bool usable = true;
-    for (int j = 0; j < count; ++j) {
-      const double tune = tunes[j * stride], detune = detunes[j * stride];
-      usable = usable && tune > 0.0 && std::fabs(detune) <= 1.5;  // false for NaN too
-      const double tuneMoved = std::fabs(tune - estimatedTune), detuneMoved = std::fabs(detune - estimatedDetune);
-      if (tuneMoved > tuneGap) tuneGap = tuneMoved;
-      if (detuneMoved > detuneGap) detuneGap = detuneMoved;
-      if (tune < tuneLow) tuneLow = tune;
-    }
-    if (!usable) return false;
-    constexpr double kWidestStretch = 0.015 * 1.65;
-    const double rate = kWidestStretch * detuneGap / (1.0 - kWidestStretch * 1.5);
-    const double pitch = tuneGap / tuneLow;
-    const double change = rate + pitch + rate * pitch;
+    typedef double Doubles __attribute__((vector_size(32)));
     typedef long long Masks __attribute__((vector_size(32)));
+    Doubles lowest[kNumStrings / 4], highest[kNumStrings / 4];
+    for (int j = 0; j < count; ++j) {
+      const double tune = tunes[j], detune = detunes[j];
+      if (!(tune > 0.0 && tune < 1e30 && std::fabs(detune) <= 1.5)) return false;  // false for NaN too
+      const double pitch = (estimatedTune - tune) / tune;
+      const double stretch = detune - estimatedDetune;
+      for (int g = 0; g < kNumStrings / 4; ++g) {
+        const Doubles rate = stretchPerDetune[g] * stretch;
+        const Doubles moved = estimatedPeriod[g] * (rate + pitch + rate * pitch);
+        lowest[g] = j == 0 ? moved : (moved < lowest[g] ? moved : lowest[g]);
+        highest[g] = j == 0 ? moved : (moved > highest[g] ? moved : highest[g]);
+      }
+    }
     Masks inside = {-1, -1, -1, -1};
-    for (int g = 0; g < kNumStrings / 4; ++g) inside &= reach[g] * change < slack[g];
+    for (int g = 0; g < kNumStrings / 4; ++g) inside &= (lowest[g] > -roomBelow[g]) & (highest[g] < roomAbove[g]);
     if (!(inside[0] & inside[1] & inside[2] & inside[3])) return false;
-    cached.tuneRatio = tunes[(count - 1) * stride];
-    cached.detuneAmount = detunes[(count - 1) * stride];
+    cached.tuneRatio = tunes[count - 1];
+    cached.detuneAmount = detunes[count - 1];
     return true;
   }
 
@@ -191,10 +189,13 @@ class StringTuning {
       decided &= inside & (fraction > kMargin) & (fraction < 1.0 - kMargin);
       const Wholes rounded = whole + 1;
       std::memcpy(lag + 4 * g, &rounded, sizeof rounded);
-      // How far the period may move before its lag could change, and how large it may be meanwhile.
-      const Doubles below = fraction - 2.0 * kMargin, above = 1.0 - 2.0 * kMargin - fraction;
-      slack[g] = below < above ? below : above;
-      reach[g] = period + 1.0;
+      // How far the period may move down and up before its lag could change, and how its stretched
+      // rate moves with the detune: by 0.015 × spread / (1 + 0.015 × spread × detune) of itself.
+      roomBelow[g] = fraction - 2.0 * kMargin;
+      roomAbove[g] = 1.0 - 2.0 * kMargin - fraction;
+      estimatedPeriod[g] = period;
+      const Doubles spreadStep = Doubles{spread[0], spread[1], spread[2], spread[3]} * 0.015;
+      stretchPerDetune[g] = spreadStep / (1.0 + spreadStep * detune);
     }
     estimatedTune = cached.tuneRatio;
     estimatedDetune = cached.detuneAmount;
@@ -214,9 +215,10 @@ class StringTuning {
   VstInt32 lag[kNumStrings] = {};
   // Otherwise: the exact periods.
   double period[kNumStrings] = {};
-  // From the last estimate, four strings a vector: each period's room to move and a bound on its
-  // size while it does; and the fine tuning and detune it was made at.
+  // From the last estimate, four strings a vector: each period, its room to move down and up, and
+  // how its stretched rate moves with the detune; and the fine tuning and detune it was made at.
   typedef double Spans __attribute__((vector_size(32)));
-  Spans slack[kNumStrings / 4] = {}, reach[kNumStrings / 4] = {};
+  Spans estimatedPeriod[kNumStrings / 4] = {}, roomBelow[kNumStrings / 4] = {}, roomAbove[kNumStrings / 4] = {},
+        stretchPerDetune[kNumStrings / 4] = {};
   double estimatedTune = 0.0, estimatedDetune = 0.0;
 };
