@@ -67,51 +67,45 @@ inline constexpr InverseFrequencies kInverseFrequency;
 // that it is compiled for the same processor as they are.
 class StringTuning {
  public:
-  // Where every string reads for the sample after the one written at `write`: the rule's read
-  // index advanced by one, times the row length `stride`. `rowOf` holds where they read for this
-  // sample; `fresh` says those indices did not come from here (a rewrite from another thread).
-  template <std::uint32_t stride>
-  RESONANCE_INLINE void nextRows(const TuningInputs& inputs, VstInt32 write, bool fresh,
-                                 std::uint32_t (&rowOf)[kNumStrings]) {
+  // The read index of every string for the sample after the one written at `write`: the rule's
+  // index, advanced by one. `read` holds the indices of this sample; `fresh` says they did not come
+  // from here (a rewrite from another thread).
+  RESONANCE_INLINE void nextReadPositions(const TuningInputs& inputs, VstInt32 write, bool fresh,
+                                          std::uint32_t (&read)[kNumStrings]) {
     const bool same = primed && inputs == cached;
     if (!same && !fresh && glidesWithin(inputs.sampleRate, inputs.transposeRatio, &inputs.tuneRatio,
                                         &inputs.detuneAmount, 1)) {
       // The lags hold: every index moves on by one.
-      advance<stride>(1, rowOf);
+      advance(1, read);
       return;
     }
-    if (!primed || !(inputs == cached)) {
+    if (!same) {
       primed = true;
       cached = inputs;
       lagsKnown = estimateLags();
       if (!lagsKnown) computePeriods();
     } else if (lagsKnown && !fresh) {
-      // The lags hold: every index moves on by one.
-      advance<stride>(1, rowOf);
+      advance(1, read);
       return;
     }
     if (lagsKnown) {
-      for (int i = 0; i < kNumStrings; ++i) rowOf[i] = static_cast<std::uint32_t>((write + 1 - lag[i]) & kLineMask) * stride;
+      for (int i = 0; i < kNumStrings; ++i) read[i] = static_cast<std::uint32_t>((write + 1 - lag[i]) & kLineMask);
     } else {
-      for (int i = 0; i < kNumStrings; ++i)
-        rowOf[i] = static_cast<std::uint32_t>((readIndex(write, period[i]) + 1) & kLineMask) * stride;
+      for (int i = 0; i < kNumStrings; ++i) read[i] = static_cast<std::uint32_t>((readIndex(write, period[i]) + 1) & kLineMask);
     }
   }
 
   // Whether the read indices for `inputs` just move on by one a sample, as advance has them do.
   bool holds(const TuningInputs& inputs) const { return primed && lagsKnown && inputs == cached; }
 
-  // Moves every read row on by `samples`, while holds() is true.
-  template <std::uint32_t stride>
-  RESONANCE_INLINE void advance(VstInt32 samples, std::uint32_t (&rowOf)[kNumStrings]) const {
-    constexpr std::uint32_t kRowsMask = kLineLength * stride - 1;
-    const std::uint32_t distance = static_cast<std::uint32_t>(samples) * stride;
-    typedef std::uint32_t Rows __attribute__((vector_size(16)));
+  // Moves every read index on by `samples`, while the lags hold.
+  RESONANCE_INLINE void advance(VstInt32 samples, std::uint32_t (&read)[kNumStrings]) const {
+    typedef std::uint32_t Indices __attribute__((vector_size(16)));
     for (int g = 0; g < kNumStrings / 4; ++g) {
-      Rows at;
-      std::memcpy(&at, rowOf + 4 * g, sizeof at);
-      at = (at + distance) & kRowsMask;
-      std::memcpy(rowOf + 4 * g, &at, sizeof at);
+      Indices at;
+      std::memcpy(&at, read + 4 * g, sizeof at);
+      at = (at + static_cast<std::uint32_t>(samples)) & static_cast<std::uint32_t>(kLineMask);
+      std::memcpy(read + 4 * g, &at, sizeof at);
     }
   }
 

@@ -74,9 +74,6 @@ void AudioEffect::setFlag(VstInt32 flag, bool state) {
 
 void AudioEffect::canProcessReplacing(bool state) { setFlag(effFlagsCanReplacing, state); }
 void AudioEffect::canMono(bool state) { setFlag(effFlagsCanMono, state); }
-void AudioEffect::hasVu(bool state) { setFlag(effFlagsHasVu, state); }
-void AudioEffect::hasClip(bool state) { setFlag(effFlagsHasClip, state); }
-void AudioEffect::programsAreChunks(bool state) { setFlag(effFlagsProgramChunks, state); }
 
 void AudioEffect::setEditor(AEffEditor* newEditor) {
   editor = newEditor;
@@ -98,10 +95,6 @@ void AudioEffect::processReplacing(float** /*inputs*/, float** /*outputs*/, VstI
 void AudioEffect::setParameterAutomated(VstInt32 index, float value) {
   setParameter(index, value);
   if (audioMaster) audioMaster(&cEffect, audioMasterAutomate, index, 0, nullptr, value);
-}
-
-VstInt32 AudioEffect::getMasterVersion() {
-  return audioMaster ? static_cast<VstInt32>(audioMaster(&cEffect, audioMasterVersion, 0, 0, nullptr, 0.0f)) : 0;
 }
 
 VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {

@@ -49,21 +49,12 @@ class AudioEffect {
   void setNumOutputs(VstInt32 outputs) { cEffect.numOutputs = outputs; }
   void canProcessReplacing(bool state = true);
   void canMono(bool state = true);
-  void hasVu(bool state = true);
-  void hasClip(bool state = true);
-  void programsAreChunks(bool state = true);
-  void setInitialDelay(VstInt32 delay) { cEffect.initialDelay = delay; }
   // Called by the AEffEditor constructor; announces the editor to the host through the flags.
   virtual void setEditor(AEffEditor* newEditor);
 
   AEffect* getAeffect() { return &cEffect; }
   AEffEditor* getEditor() const { return editor; }
   float getSampleRate() const { return sampleRate; }
-  VstInt32 getBlockSize() const { return blockSize; }
-  audioMasterCallback getAudioMaster() const { return audioMaster; }
-
-  // Host callbacks.
-  VstInt32 getMasterVersion();
 
   // Text tools for parameter displays: the 8-character number format and its decibel form.
   // Both write at most 12 characters and the terminating zero.
