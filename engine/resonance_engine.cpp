@@ -6,6 +6,7 @@
 
 #include "aeffeditor.h"
 #include "resonance_effect.h"
+#include "string_tuning.h"
 
 void ResonanceEffect::updateReadPositions() {
   const double pitch = static_cast<double>(transposeRatio) * static_cast<double>(tuneRatio);

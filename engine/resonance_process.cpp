@@ -15,6 +15,7 @@
 // each run of at most 64 samples and the rest at the end of the call. It reads the values other
 // threads write once for each run, so a change made during a run lands at the next one; a rewritten
 // index or coefficient it learns of from a version count.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -23,6 +24,7 @@
 #endif
 
 #include "resonance_effect.h"
+#include "string_tuning.h"
 
 namespace {
 
@@ -30,10 +32,6 @@ namespace {
 // even silent input keeps a tiny signal moving through the strings. The float nearest 1e-9.
 constexpr float kExcitationOffset = 1e-9f;
 
-// Four strings side by side.
-typedef double Doubles __attribute__((vector_size(32)));
-typedef float Floats __attribute__((vector_size(16)));
-constexpr int kGroups = kNumStrings / 4;
 // The longest run of samples that goes through on one reading of the values other threads write.
 constexpr VstInt32 kRun = 64;
 

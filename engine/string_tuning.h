@@ -1,7 +1,8 @@
-// The tuning rule, and the audio thread's shortcut through it. A string's read index trails the
-// write index by its period rounded up, so while the period lies safely between two whole numbers
-// the index follows from an estimate of the period that needs no division; only a period on or
-// within a hair of a whole number, or outside the lines, needs the rule's exact quotient.
+// The tuning rule, and the audio thread's way around its twelve divisions a sample. A string's read
+// index trails the write index by its period rounded up. While the periods of a stretch of samples
+// all lie safely between the same two whole numbers, that lag holds through the whole stretch, and
+// products of reciprocals show it without dividing; a period on or within a hair of a whole
+// number, or outside the lines, needs the rule's own quotient.
 #pragma once
 
 #include <cmath>
@@ -37,22 +38,26 @@ inline VstInt32 readIndex(VstInt32 write, double period) {
   return truncateToInt(write - period + 4096.0) & kLineMask;
 }
 
-// What the periods depend on, as the floats they are computed from.
-struct TuningInputs {
-  float sampleRate, transposeRatio, tuneRatio, detuneAmount;
+// Four strings side by side, or four samples of one string.
+typedef double Doubles __attribute__((vector_size(32)));
+typedef float Floats __attribute__((vector_size(16)));
+typedef std::int32_t Wholes __attribute__((vector_size(16)));
+typedef long long Masks __attribute__((vector_size(32)));
+typedef std::uint32_t Indices __attribute__((vector_size(16)));
+typedef std::int32_t Verdicts __attribute__((vector_size(16)));
+constexpr int kGroups = kNumStrings / 4;
 
-  // Equal to the bit: the same bits give the same periods, NaN included. Compared value by value,
-  // in registers (a whole-record compare would read back the record just stored, piece by piece).
-  bool operator==(const TuningInputs& other) const {
-    return bits(sampleRate) == bits(other.sampleRate) && bits(transposeRatio) == bits(other.transposeRatio) &&
-           bits(tuneRatio) == bits(other.tuneRatio) && bits(detuneAmount) == bits(other.detuneAmount);
-  }
-  static std::uint32_t bits(float value) {
-    std::uint32_t pattern;
-    std::memcpy(&pattern, &value, sizeof pattern);
-    return pattern;
-  }
-};
+// Whether any lane of a comparison's result is set.
+RESONANCE_INLINE bool any(Verdicts verdicts) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &verdicts, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+RESONANCE_INLINE bool any(Masks masks) {
+  std::uint64_t lanes[4];
+  std::memcpy(lanes, &masks, sizeof lanes);
+  return (lanes[0] | lanes[1] | lanes[2] | lanes[3]) != 0;
+}
 
 // The reciprocals of the base frequencies, rounded once.
 struct InverseFrequencies {
@@ -63,156 +68,86 @@ struct InverseFrequencies {
 };
 inline constexpr InverseFrequencies kInverseFrequency;
 
-// Only the audio thread uses it, so nothing in it is shared. Inlined into the audio callbacks, so
-// that it is compiled for the same processor as they are.
-class StringTuning {
+// What a stretch of samples shares: for every string whose lag it knows, how far the read index
+// trails the write index (the period rounded up).
+struct Lags {
+  Wholes lag[kGroups];
+  Masks known[kGroups];  // all bits set for a string whose lag is known
+  bool allKnown;
+
+  RESONANCE_INLINE bool knows(int i) const { return known[i / 4][i % 4] != 0; }
+};
+
+// The tuning of one run of samples, for which the sample rate and the transposition are fixed.
+// Each sample is re-tuned with the fine tuning and detune its predecessor's glide step left.
+class RunTuning {
  public:
-  // The read index of every string for the sample after the one written at `write`: the rule's
-  // index, advanced by one. `read` holds the indices of this sample; `fresh` says they did not come
-  // from here (a rewrite from another thread).
-  RESONANCE_INLINE void nextReadPositions(const TuningInputs& inputs, VstInt32 write, bool fresh,
-                                          std::uint32_t (&read)[kNumStrings]) {
-    const bool same = primed && inputs == cached;
-    if (!same && !fresh && glidesWithin(inputs.sampleRate, inputs.transposeRatio, &inputs.tuneRatio,
-                                        &inputs.detuneAmount, 1)) {
-      // The lags hold: every index moves on by one.
-      advance(1, read);
-      return;
-    }
-    if (!same) {
-      primed = true;
-      cached = inputs;
-      lagsKnown = estimateLags();
-      if (!lagsKnown) computePeriods();
-    } else if (lagsKnown && !fresh) {
-      advance(1, read);
-      return;
-    }
-    if (lagsKnown) {
-      for (int i = 0; i < kNumStrings; ++i) read[i] = static_cast<std::uint32_t>((write + 1 - lag[i]) & kLineMask);
-    } else {
-      for (int i = 0; i < kNumStrings; ++i) read[i] = static_cast<std::uint32_t>((readIndex(write, period[i]) + 1) & kLineMask);
+  RESONANCE_INLINE RunTuning(float sampleRate, float transposeRatio)
+      : rate(sampleRate), transpose(transposeRatio) {
+    usable = sampleRate > 0.0f && sampleRate < 1e12f && transposeRatio > 0.0f && transposeRatio < 1e30f;
+    for (int g = 0; g < kGroups; ++g) {
+      const double* inverse = kInverseFrequency.value + 4 * g;
+      const double* spread = kDetuneSpread + 4 * g;
+      const Doubles inverses = {inverse[0], inverse[1], inverse[2], inverse[3]};
+      const Doubles spreads = {spread[0], spread[1], spread[2], spread[3]};
+      atRest[g] = rate * inverses;
+      perDetune[g] = rate * 0.015 * spreads * inverses;
     }
   }
 
-  // Whether the read indices for `inputs` just move on by one a sample, as advance has them do.
-  bool holds(const TuningInputs& inputs) const { return primed && lagsKnown && inputs == cached; }
+  // The reciprocal of the pitch at a fine tuning, for `between`.
+  RESONANCE_INLINE double inversePitch(float tune) const { return 1.0 / (transpose * static_cast<double>(tune)); }
 
-  // Moves every read index on by `samples`, while the lags hold.
-  RESONANCE_INLINE void advance(VstInt32 samples, std::uint32_t (&read)[kNumStrings]) const {
-    typedef std::uint32_t Indices __attribute__((vector_size(16)));
-    for (int g = 0; g < kNumStrings / 4; ++g) {
-      Indices at;
-      std::memcpy(&at, read + 4 * g, sizeof at);
-      at = (at + static_cast<std::uint32_t>(samples)) & static_cast<std::uint32_t>(kLineMask);
-      std::memcpy(read + 4 * g, &at, sizeof at);
+  // The lags of the samples re-tuned with fine tunings and detunes between (tuneA, detuneA) and
+  // (tuneB, detuneB): the glides of a run move each value one way only, so every sample between
+  // two lies between them. A period grows with the detune (shrinks, for a negative spread) and
+  // shrinks as the pitch rises, so the periods of all these samples lie between the smallest and
+  // the largest product of the ends. Only for a fine tuning that is positive and finite and a
+  // detune within ±1.5, where every factor stays positive; otherwise no lag is known.
+  RESONANCE_INLINE Lags between(float tuneA, float detuneA, double inverseA, float tuneB, float detuneB,
+                                double inverseB) const {
+    Lags lags{};
+    if (!usable || !(tuneA > 0.0f && tuneA < 1e30f && tuneB > 0.0f && tuneB < 1e30f &&
+                     std::fabs(detuneA) <= 1.5f && std::fabs(detuneB) <= 1.5f))
+      return lags;
+    const double lowest = inverseA < inverseB ? inverseA : inverseB;
+    const double highest = inverseA < inverseB ? inverseB : inverseA;
+    Masks unknown = {};
+    for (int g = 0; g < kGroups; ++g) {
+      const Doubles a = atRest[g] + perDetune[g] * static_cast<double>(detuneA);
+      const Doubles b = atRest[g] + perDetune[g] * static_cast<double>(detuneB);
+      const Doubles low = (a < b ? a : b) * lowest;
+      const Doubles high = (a < b ? b : a) * highest;
+      // Inside a line the period converts; outside it (NaN included) a stand-in does, and the
+      // lag stays unknown.
+      const Masks inside = (low > kMargin) & (high < static_cast<double>(kLineMask));
+      const Wholes whole = __builtin_convertvector(inside ? low : Doubles{0.5, 0.5, 0.5, 0.5}, Wholes);
+      const Doubles floor = __builtin_convertvector(whole, Doubles);
+      lags.known[g] = inside & (low - floor > kMargin) & (high - floor < 1.0 - kMargin);
+      lags.lag[g] = whole + 1;
+      unknown |= ~lags.known[g];
     }
+    lags.allKnown = !any(unknown);
+    return lags;
   }
 
-  // Whether the lags hold through `count` samples whose fine tuning and detune are `tunes` and
-  // `detunes`, at the given sample rate and transposition; if so, the last sample's inputs become
-  // the cached ones. From where it was estimated, a period moves by its size times the relative
-  // change of the pitch and of its stretched rate, each of a known sign; the lags hold while that
-  // movement stays inside the period's distance to the whole numbers below and above it. Only for a
-  // positive sample rate and pitch and a detune within ±1.5, where every stretched rate stays
-  // positive.
-  RESONANCE_INLINE bool glidesWithin(float sampleRate, float transposeRatio, const float* tunes, const float* detunes,
-                                     int count) {
-    if (!primed || !lagsKnown || TuningInputs::bits(sampleRate) != TuningInputs::bits(cached.sampleRate) ||
-        TuningInputs::bits(transposeRatio) != TuningInputs::bits(cached.transposeRatio) ||
-        !(sampleRate > 0.0f && transposeRatio > 0.0f && std::fabs(estimatedDetune) <= 1.5))
-      return false;
-    typedef double Doubles __attribute__((vector_size(32)));
-    typedef long long Masks __attribute__((vector_size(32)));
-    Doubles lowest[kNumStrings / 4], highest[kNumStrings / 4];
-    for (int j = 0; j < count; ++j) {
-      const double tune = tunes[j], detune = detunes[j];
-      if (!(tune > 0.0 && tune < 1e30 && std::fabs(detune) <= 1.5)) return false;  // false for NaN too
-      const double pitch = (estimatedTune - tune) / tune;
-      const double stretch = detune - estimatedDetune;
-      for (int g = 0; g < kNumStrings / 4; ++g) {
-        const Doubles rate = stretchPerDetune[g] * stretch;
-        const Doubles moved = estimatedPeriod[g] * (rate + pitch + rate * pitch);
-        lowest[g] = j == 0 ? moved : (moved < lowest[g] ? moved : lowest[g]);
-        highest[g] = j == 0 ? moved : (moved > highest[g] ? moved : highest[g]);
-      }
-    }
-    Masks inside = {-1, -1, -1, -1};
-    for (int g = 0; g < kNumStrings / 4; ++g) inside &= (lowest[g] > -roomBelow[g]) & (highest[g] < roomAbove[g]);
-    if (!(inside[0] & inside[1] & inside[2] & inside[3])) return false;
-    cached.tuneRatio = tunes[count - 1];
-    cached.detuneAmount = detunes[count - 1];
-    return true;
+  // The rule's own read index for the sample after the one written at `write`.
+  RESONANCE_INLINE std::uint32_t exactNext(int i, VstInt32 write, float tune, float detune) const {
+    const double period = stringPeriod(i, rate, transpose * static_cast<double>(tune), detune);
+    return static_cast<std::uint32_t>((readIndex(write, period) + 1) & kLineMask);
   }
 
  private:
-  // The estimate multiplies by two rounded reciprocals where the rule divides once, so it lies
-  // within a few units in the last place of the rule's quotient: under 1e-11 for any period inside
-  // a line. The rule then subtracts the period from the write index and adds 4096, rounding by less
-  // than 2e-12. A period further than this margin from a whole number therefore truncates, at every
-  // write index, to the write index minus the period rounded up.
+  // The estimates multiply by rounded reciprocals where the rule divides once, so each lies
+  // within a few units in the last place of the rule's quotient, and the products of the ends
+  // bound the estimates between them to as little: together under 1e-11 for any period inside a
+  // line. The rule then subtracts the period from the write index and adds 4096, rounding by less
+  // than 2e-12. A period further than this margin from a whole number therefore truncates, at
+  // every write index, to the write index minus the period rounded up.
   static constexpr double kMargin = 1e-9;
 
-  // Sets every lag from an estimate of the period; false when some period is too near a whole
-  // number, or outside the lines, for the estimate to decide. Four strings at a time.
-  RESONANCE_INLINE bool estimateLags() {
-    typedef double Doubles __attribute__((vector_size(32)));
-    typedef long long Masks __attribute__((vector_size(32)));
-    typedef std::int32_t Wholes __attribute__((vector_size(16)));
-    const double sr = cached.sampleRate;
-    const double detune = cached.detuneAmount;
-    const double inversePitch =
-        1.0 / (static_cast<double>(cached.transposeRatio) * static_cast<double>(cached.tuneRatio));
-    const Doubles rate = {sr, sr, sr, sr};
-    const double step = sr * 0.015;
-    Masks decided = {-1, -1, -1, -1};
-    for (int g = 0; g < kNumStrings / 4; ++g) {
-      const double* spread = kDetuneSpread + 4 * g;
-      const double* inverse = kInverseFrequency.value + 4 * g;
-      // The same products in the same order as detunedRate, string by string.
-      const Doubles stretched = rate + Doubles{step * spread[0], step * spread[1], step * spread[2], step * spread[3]} *
-                                           Doubles{detune, detune, detune, detune};
-      const Doubles estimate = stretched * Doubles{inversePitch, inversePitch, inversePitch, inversePitch} *
-                               Doubles{inverse[0], inverse[1], inverse[2], inverse[3]};
-      // Inside a line the period converts; outside it (NaN included) a stand-in does, and the
-      // estimate is not used.
-      const Masks inside = (estimate > kMargin) & (estimate < static_cast<double>(kLineMask));
-      const Doubles period = inside ? estimate : Doubles{0.5, 0.5, 0.5, 0.5};
-      const Wholes whole = __builtin_convertvector(period, Wholes);
-      const Doubles fraction = period - __builtin_convertvector(whole, Doubles);
-      decided &= inside & (fraction > kMargin) & (fraction < 1.0 - kMargin);
-      const Wholes rounded = whole + 1;
-      std::memcpy(lag + 4 * g, &rounded, sizeof rounded);
-      // How far the period may move down and up before its lag could change, and how its stretched
-      // rate moves with the detune: by 0.015 × spread / (1 + 0.015 × spread × detune) of itself.
-      roomBelow[g] = fraction - 2.0 * kMargin;
-      roomAbove[g] = 1.0 - 2.0 * kMargin - fraction;
-      estimatedPeriod[g] = period;
-      const Doubles spreadStep = Doubles{spread[0], spread[1], spread[2], spread[3]} * 0.015;
-      stretchPerDetune[g] = spreadStep / (1.0 + spreadStep * detune);
-    }
-    estimatedTune = cached.tuneRatio;
-    estimatedDetune = cached.detuneAmount;
-    return (decided[0] & decided[1] & decided[2] & decided[3]) != 0;
-  }
-
-  // The rule's own periods, for the cases the estimate cannot decide.
-  void computePeriods() {
-    const double pitch = static_cast<double>(cached.transposeRatio) * static_cast<double>(cached.tuneRatio);
-    for (int i = 0; i < kNumStrings; ++i) period[i] = stringPeriod(i, cached.sampleRate, pitch, cached.detuneAmount);
-  }
-
-  bool primed = false;
-  TuningInputs cached{};
-  bool lagsKnown = false;
-  // While lagsKnown: how far each read index trails the write index, the period rounded up.
-  VstInt32 lag[kNumStrings] = {};
-  // Otherwise: the exact periods.
-  double period[kNumStrings] = {};
-  // From the last estimate, four strings a vector: each period, its room to move down and up, and
-  // how its stretched rate moves with the detune; and the fine tuning and detune it was made at.
-  typedef double Spans __attribute__((vector_size(32)));
-  Spans estimatedPeriod[kNumStrings / 4] = {}, roomBelow[kNumStrings / 4] = {}, roomAbove[kNumStrings / 4] = {},
-        stretchPerDetune[kNumStrings / 4] = {};
-  double estimatedTune = 0.0, estimatedDetune = 0.0;
+  double rate, transpose;
+  bool usable;
+  // Per string, the period at pitch 1 and how it grows with the detune.
+  Doubles atRest[kGroups], perDetune[kGroups];
 };

@@ -11,7 +11,6 @@
 #include "relaxed.h"
 #include "resonance_program.h"
 #include "string_tables.h"
-#include "string_tuning.h"
 
 enum ResonanceParameter : VstInt32 {
   kOutput = 0,
@@ -117,9 +116,4 @@ class ResonanceEffect : public AudioEffectX {
   // reset). The audio thread works on its own copy of the indices, stored back at the end of every
   // block, and takes the rewritten ones from its next run of samples.
   std::atomic<std::uint32_t> indexVersion{0};
-  // The count as the audio thread last stored the indices itself. Audio thread only.
-  std::uint32_t indicesStored = ~0u;
-
-  // The periods of the strings as last worked out. Audio thread only.
-  StringTuning tuning;
 };
