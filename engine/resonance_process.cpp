@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -34,12 +35,14 @@ constexpr float kExcitationOffset = 1e-9f;
 
 // The longest run of samples that goes through on one reading of the values other threads write.
 constexpr VstInt32 kRun = 64;
+// While gliding, the samples of a run whose lags are first tried together.
+constexpr VstInt32 kStretch = 16;
 
 std::atomic<EngineVectors> engineVectors{EngineVectors::widest};
 
 bool processorHasWideVectors() {
 #if defined(__x86_64__) || defined(__i386__)
-  return __builtin_cpu_supports("avx2");
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 #else
   return false;
 #endif
@@ -57,7 +60,9 @@ bool ResonanceEffect::chooseWideVectors() {
 #define RESONANCE_BANK portable_bank
 #define RESONANCE_BANK_RUN runPortableBank
 #define RESONANCE_WIDEN(value) __builtin_convertvector(value, Doubles)
+#define RESONANCE_PLUS(a, b) ((a) + (b))
 #include "bank_kernel.inc"
+#undef RESONANCE_PLUS
 #undef RESONANCE_WIDEN
 #undef RESONANCE_BANK_RUN
 #undef RESONANCE_BANK
@@ -67,11 +72,14 @@ bool ResonanceEffect::chooseWideVectors() {
 // compiler widens four floats to four doubles in two halves; the processor's instruction does it
 // at once.
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#pragma GCC target("avx2,fma")
 #define RESONANCE_BANK wide_bank
 #define RESONANCE_BANK_RUN runWideBank
 #define RESONANCE_WIDEN(value) reinterpret_cast<Doubles>(_mm256_cvtps_pd(reinterpret_cast<__m128>(value)))
+#define RESONANCE_PLUS(a, b) \
+  reinterpret_cast<Doubles>(_mm256_fmadd_pd(reinterpret_cast<__m256d>(a), _mm256_set1_pd(1.0), reinterpret_cast<__m256d>(b)))
 #include "bank_kernel.inc"
+#undef RESONANCE_PLUS
 #undef RESONANCE_WIDEN
 #undef RESONANCE_BANK_RUN
 #undef RESONANCE_BANK

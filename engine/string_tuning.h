@@ -106,7 +106,12 @@ class RunTuning {
   // detune within ±1.5, where every factor stays positive; otherwise no lag is known.
   RESONANCE_INLINE Lags between(float tuneA, float detuneA, double inverseA, float tuneB, float detuneB,
                                 double inverseB) const {
-    Lags lags{};
+    Lags lags;
+    lags.allKnown = false;
+    for (int g = 0; g < kGroups; ++g) {
+      lags.lag[g] = Wholes{1, 1, 1, 1};
+      lags.known[g] = Masks{};
+    }
     if (!usable || !(tuneA > 0.0f && tuneA < 1e30f && tuneB > 0.0f && tuneB < 1e30f &&
                      std::fabs(detuneA) <= 1.5f && std::fabs(detuneB) <= 1.5f))
       return lags;
