@@ -140,3 +140,25 @@ TEST(CachedTuning, RewritesBetweenBlocks) {
     ASSERT_TRUE(p.block(b % 2 ? 1 : 700, false)) << "block " << b;
   }
 }
+
+// Periods at the far end of the lines, where a string reads what the same four samples are about
+// to write, or wraps into the line's start: fine tuning 1, transposition 0.25, and sample rates that
+// put string 0's period just under, on and over the line's length, at rest and gliding.
+TEST(CachedTuning, PeriodsAtTheEndOfTheLines) {
+  const float tune = unityTune();
+  for (double period : {4088.5, 4091.25, 4092.5, 4093.0, 4094.75, 4095.5, 4096.5}) {
+    for (bool gliding : {false, true}) {
+      Pair p;
+      p.setParameter(5, tune);
+      p.setParameter(6, 0.0f);
+      p.setParameter(4, 0.0f);
+      p.setSampleRate(static_cast<float>(period * 110.0 * 0.25));
+      p.mains(false);
+      p.mains(true);
+      if (gliding) p.setParameter(6, 0.02f);
+      for (int b = 0; b < 20; ++b)
+        ASSERT_TRUE(p.block(b % 2 ? 512 : 300, b % 3 == 0)) << "period " << period << (gliding ? ", gliding" : "")
+                                                             << ", block " << b;
+    }
+  }
+}
