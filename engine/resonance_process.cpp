@@ -4,11 +4,14 @@
 // input and scaled by `outputGain`.
 //
 // The strings are worked four at a time in double-precision vectors: the same operations in the
-// same order as one string at a time, so every sample is the same to the bit. Wherever every read
-// index moves on by one a sample (always at rest, mostly while gliding) four samples go through at
-// once: a string's four samples lie side by side in its line, and a 4 × 4 transposition turns them
-// into four samples of four strings. The one body (bank_kernel.inc) is compiled twice, portably
-// and, where the processor has them, for 256-bit vectors.
+// same order as one string at a time, so every sample is the same to the bit. Four samples go
+// through at once: a string's four samples lie side by side in its line, and a 4 × 4 transposition
+// turns them into four samples of four strings. Which index each string reads at needs no division
+// while its period stays clear of whole numbers: the glides move one way through a run, so the
+// periods of a stretch of samples lie between those of its ends (string_tuning.h). Each block's
+// filters, which wait on one another, run before the rest of the block before them. The one body
+// (bank_kernel.inc) is compiled twice, portably and, where the processor has them, for 256-bit
+// vectors with multiply-add units, which then take some of the additions.
 //
 // The audio thread works on its own copies of the filter states, the read indices, the damping
 // coefficients, the write index and the glides. It publishes the write index and the glides after
