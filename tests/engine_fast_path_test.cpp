@@ -1,7 +1,7 @@
-// The engine's cached tuning keeps every sample equal to the plain transcription: over long runs of
-// gliding tune and detune with transposition changes, at sample rates that put a string's period
-// on or within a hair of a whole number of samples, and when the read indices or the damping are
-// rewritten between blocks.
+// The engine's way around the tuning rule keeps every sample equal to the plain transcription:
+// over long runs of gliding tune and detune with transposition changes, at sample rates that put a
+// string's period on or within a hair of a whole number of samples or at the end of the lines, and
+// when the read indices or the damping are rewritten between blocks.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -92,7 +92,7 @@ std::vector<float> ratesWithWholePeriods(float around, double hair, size_t count
 
 }  // namespace
 
-TEST(CachedTuning, LongGlidesWithTranspositionChanges) {
+TEST(TuningShortcut, LongGlidesWithTranspositionChanges) {
   struct Case {
     VstInt32 block;
     int blocks;
@@ -109,7 +109,7 @@ TEST(CachedTuning, LongGlidesWithTranspositionChanges) {
   }
 }
 
-TEST(CachedTuning, PeriodsOnOrNearWholeNumbers) {
+TEST(TuningShortcut, PeriodsOnOrNearWholeNumbers) {
   const float tune = unityTune();
   std::vector<float> rates = {44000.0f, 88000.0f, 22000.0f, 1100.0f * 40.0f};
   for (float around : {44100.0f, 48000.0f, 96000.0f})
@@ -128,7 +128,7 @@ TEST(CachedTuning, PeriodsOnOrNearWholeNumbers) {
 
 // Between blocks the read indices are rewritten (a transposition change, a reset) and the damping
 // changes; the next block starts from them.
-TEST(CachedTuning, RewritesBetweenBlocks) {
+TEST(TuningShortcut, RewritesBetweenBlocks) {
   Pair p;
   for (int b = 0; b < 200; ++b) {
     switch (b % 5) {
@@ -144,7 +144,7 @@ TEST(CachedTuning, RewritesBetweenBlocks) {
 // Periods at the far end of the lines, where a string reads what the same four samples are about
 // to write, or wraps into the line's start: fine tuning 1, transposition 0.25, and sample rates that
 // put string 0's period just under, on and over the line's length, at rest and gliding.
-TEST(CachedTuning, PeriodsAtTheEndOfTheLines) {
+TEST(TuningShortcut, PeriodsAtTheEndOfTheLines) {
   const float tune = unityTune();
   for (double period : {4088.5, 4091.25, 4092.5, 4093.0, 4094.75, 4095.5, 4096.5}) {
     for (bool gliding : {false, true}) {
