@@ -76,6 +76,11 @@ struct Lags {
   bool allKnown;
 
   RESONANCE_INLINE bool knows(int i) const { return known[i / 4][i % 4] != 0; }
+  // Group g's read indices in the sample written at `write`.
+  RESONANCE_INLINE Indices behind(VstInt32 write, int g) const {
+    return (static_cast<std::uint32_t>(write) - __builtin_convertvector(lag[g], Indices)) &
+           static_cast<std::uint32_t>(kLineMask);
+  }
 };
 
 // The tuning of one run of samples, for which the sample rate and the transposition are fixed.
@@ -134,6 +139,12 @@ class RunTuning {
     }
     lags.allKnown = !any(unknown);
     return lags;
+  }
+
+  // The lags of the samples re-tuned with one fine tuning and detune.
+  RESONANCE_INLINE Lags at(float tune, float detune) const {
+    const double inverse = inversePitch(tune);
+    return between(tune, detune, inverse, tune, detune, inverse);
   }
 
   // The rule's own read index for the sample after the one written at `write`.
