@@ -9,7 +9,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kWidth = 260;
 constexpr int kHeight = 204;
-constexpr double kPlateLeft = 26, kPlateTop = 30, kPlateWidth = 208, kPlateHeight = 140;
+constexpr double kPlateLeft = 22, kPlateTop = 30, kPlateWidth = 216, kPlateHeight = 140;
 constexpr Rgb kEngraving{38, 40, 46};
 
 // Dark felt: a noisy base with short stray fibres, lighter and darker.
@@ -173,7 +173,7 @@ void paintAboutPlate(cairo_t* cr, const std::string& version) {
   cairo_stroke(cr);
   engrave(cr, "version " + version, kPlateTop + 88, Typeface::regular, 9.5, 0.2);
   engrave(cr, "made by the Resonance project", kPlateTop + 101, Typeface::regular, 9.5, 0.2);
-  engrave(cr, "VST is a trademark of Steinberg Media Technologies GmbH", kPlateTop + 124, Typeface::regular, 6.6, 0.1);
+  engrave(cr, "VST is a trademark of Steinberg Media Technologies GmbH", kPlateTop + 124, Typeface::regular, 7.3, 0.0);
 
   useFont(cr, Typeface::regular, 7.5);
   cairo_set_source_rgba(cr, 0.62, 0.65, 0.7, 0.9);

@@ -14,6 +14,7 @@ struct KnobPlace {
   const char* label;
   Area knob;
   Area display;
+  int plateWidth;          // the paper window under the text, centred in the display; narrower where the text is
   bool large;
   double previewValue;     // where the preview puts the dot
   const char* previewText; // what the preview writes in the display
@@ -23,13 +24,13 @@ constexpr int kFaceWidth = 320;
 constexpr int kFaceHeight = 225;
 
 constexpr KnobPlace kKnobs[] = {
-    {"DECAY TIME", {50, 71, 95, 116}, {48, 120, 98, 134}, true, 0.5, "50%"},
-    {"DAMPING", {224, 71, 269, 116}, {222, 120, 272, 134}, true, 0.5, "50%"},
-    {"TRANSPOSE", {149, 86, 171, 108}, {135, 112, 185, 126}, false, 0.5, "0"},
-    {"TUNE", {108, 123, 130, 145}, {95, 148, 145, 162}, false, 0.5, "0c"},
-    {"DETUNE", {189, 123, 211, 145}, {176, 148, 226, 162}, false, 0.0, "0%"},
-    {"MIX", {64, 164, 86, 186}, {51, 189, 101, 203}, false, 0.25, "25%"},
-    {"OUTPUT", {233, 164, 255, 186}, {219, 189, 269, 203}, false, 1.0, "-159.9dB"},
+    {"DECAY TIME", {50, 71, 95, 116}, {48, 120, 98, 134}, 47, true, 0.5, "50%"},
+    {"DAMPING", {224, 71, 269, 116}, {222, 120, 272, 134}, 47, true, 0.5, "50%"},
+    {"TRANSPOSE", {149, 86, 171, 108}, {135, 112, 185, 126}, 36, false, 0.5, "0"},
+    {"TUNE", {108, 123, 130, 145}, {95, 148, 145, 162}, 47, false, 0.5, "0c"},
+    {"DETUNE", {189, 123, 211, 145}, {176, 148, 226, 162}, 47, false, 0.0, "0%"},
+    {"MIX", {64, 164, 86, 186}, {51, 189, 101, 203}, 47, false, 0.25, "25%"},
+    {"OUTPUT", {233, 164, 255, 186}, {219, 189, 269, 203}, 47, false, 1.0, "-159.9dB"},
 };
 
 constexpr Area kBypassKey{131, 162, 193, 190};

@@ -41,14 +41,14 @@ void paintWood(cairo_t* cr) {
   setColour(cr, kWoodDark);
   cairo_paint(cr);
   Random random(11);
-  for (int i = 0; i < 70; ++i) {
+  for (int i = 0; i < 140; ++i) {
     const double y0 = random.between(-5, kFaceHeight + 5);
-    const double amplitude = random.between(0.5, 2.5);
-    const double period = random.between(60, 180);
+    const double amplitude = random.between(0.5, 3.0);
+    const double period = random.between(50, 200);
     const double phase = random.between(0, 2 * kPi);
-    const bool light = random.uniform() < 0.55;
-    setColour(cr, light ? kWoodLight : Rgb{20, 11, 6}, random.between(0.25, 0.7));
-    cairo_set_line_width(cr, random.between(0.6, 2.2));
+    const bool light = random.uniform() < 0.5;
+    setColour(cr, light ? kWoodLight : Rgb{16, 8, 4}, random.between(0.3, 0.85));
+    cairo_set_line_width(cr, random.between(0.5, 2.4));
     for (int x = 0; x <= kFaceWidth; x += 4) {
       const double y = y0 + amplitude * std::sin(2 * kPi * x / period + phase);
       if (x == 0) cairo_move_to(cr, x, y); else cairo_line_to(cr, x, y);
@@ -106,6 +106,20 @@ void paintBox(cairo_t* cr) {
   castShadow(cr, boxShape, 3, 5, 8, 0.75);
   boxShape(cr);
   fillLinear(cr, 0, kBox.top, kOrangeTop, 0, kBox.bottom, kOrangeBottom);
+  // A faint grain in the paint, so the box reads as a lacquered object rather than a flat colour.
+  cairo_save(cr);
+  boxShape(cr);
+  cairo_clip(cr);
+  Random random(3);
+  for (int y = kBox.top; y < kBox.bottom; ++y)
+    for (int x = kBox.left; x < kBox.right; x += 1) {
+      const double n = random.between(-1, 1);
+      if (n > 0) cairo_set_source_rgba(cr, 1, 0.9, 0.7, 0.05 * n);
+      else cairo_set_source_rgba(cr, 0.3, 0.1, 0, -0.06 * n);
+      cairo_rectangle(cr, x, y, 1, 1);
+      cairo_fill(cr);
+    }
+  cairo_restore(cr);
   // Lit from the upper left: a bright inner edge at the top fading out, a dark rim all round.
   cairo_save(cr);
   cairo_translate(cr, 0.5, 0.5);
@@ -207,10 +221,10 @@ void paintLabel(cairo_t* cr, const char* label, double cx, double baseline) {
 }
 
 // A plain paper window set into the box, under each knob, for the value text.
-void paintDisplayPlate(cairo_t* cr, const Area& display) {
-  const double x = display.left + 3;
+void paintDisplayPlate(cairo_t* cr, const Area& display, int width) {
+  const double w = width;
+  const double x = display.centreX() - w / 2.0;
   const double y = display.top + 0.5;
-  const double w = display.width() - 6;
   const double h = display.height() - 1;
   roundedRectangle(cr, x, y, w, h, 3);
   setColour(cr, kDisplayPaper);
@@ -304,7 +318,7 @@ void paintFace(cairo_t* cr, const FaceState& state) {
     paintScale(cr, cx, cy, inner, outer, place.large ? 11 : 7);
     paintCap(cr, place.knob, place.large);
     paintLabel(cr, place.label, cx, cy - outer - 2.5);
-    paintDisplayPlate(cr, place.display);
+    paintDisplayPlate(cr, place.display, place.plateWidth);
   }
   paintKey(cr, state.keyPressed);
   paintLed(cr, state.ledLit);
