@@ -60,6 +60,7 @@ void paintFoot(cairo_t* cr, double x, double y) {
   cairo_pattern_add_color_stop_rgb(rubber, 1, 0.01, 0.01, 0.01);
   cairo_set_source(cr, rubber);
   cairo_fill(cr);
+  cairo_pattern_destroy(rubber);
   cairo_arc(cr, x, y, 5.5, 0, 2 * kPi);
   cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
   cairo_set_line_width(cr, 0.8);
@@ -128,6 +129,7 @@ void paintPlateScrew(cairo_t* cr, double x, double y, double angle) {
   cairo_pattern_add_color_stop_rgb(metal, 1, 0.5, 0.5, 0.52);
   cairo_set_source(cr, metal);
   cairo_fill(cr);
+  cairo_pattern_destroy(metal);
   cairo_arc(cr, x, y, 3, 0, 2 * kPi);
   cairo_set_source_rgba(cr, 0.2, 0.2, 0.22, 0.8);
   cairo_set_line_width(cr, 0.7);
