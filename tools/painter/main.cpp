@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
   paintDot(pictures.largeDot, kLargeDotSize);
   paintDot(pictures.smallDot, kSmallDotSize);
   cairo_t* cr = cairo_create(pictures.about);
-  paintAboutPlate(cr, RESONANCE_VERSION);
+  paintAboutPlate(cr, RESONANCE_VERSION, face, kAboutPlate.left, kAboutPlate.top);
   cairo_destroy(cr);
 
   bool ok = save(out, "background.bmp", pictures.face);

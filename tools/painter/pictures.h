@@ -18,5 +18,6 @@ void paintFace(cairo_t* cr, const FaceState& state);
 // colour, on pure white wherever the disc does not reach, since the kit leaves out only pure white.
 void paintDot(cairo_surface_t* surface, int size);
 
-// Paints the 260 x 204 about plate.
-void paintAboutPlate(cairo_t* cr, const std::string& version);
+// Paints the 260 x 204 about plate; `face` is the editor face, which the plate covers from (`left`, `top`) and
+// which shows round its curved corners.
+void paintAboutPlate(cairo_t* cr, const std::string& version, cairo_surface_t* face, int left, int top);
