@@ -279,11 +279,11 @@ void paintKey(cairo_t* cr, bool pressed) {
   setColour(cr, kCapLine, 0.9);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
-  useFont(cr, Typeface::bold, 8);
+  useFont(cr, Typeface::bold, 7.6);
   setColour(cr, Rgb{235, 247, 255}, 0.7);
-  drawText(cr, "BYPASS", kBypassKey.centreX(), kBypassKey.top + 16.5 + dy, Align::centre, 1.0);
+  drawText(cr, "BYPASS", kBypassKey.centreX(), kBypassKey.top + 16.5 + dy, Align::centre, 0.9);
   setColour(cr, kTitleInk);
-  drawText(cr, "BYPASS", kBypassKey.centreX(), kBypassKey.top + 15.8 + dy, Align::centre, 1.0);
+  drawText(cr, "BYPASS", kBypassKey.centreX(), kBypassKey.top + 15.8 + dy, Align::centre, 0.9);
 }
 
 // The bypass lamp: a lens in a dark ring, dark grey when unlit and bright red when lit.

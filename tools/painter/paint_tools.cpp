@@ -103,11 +103,12 @@ double drawText(cairo_t* cr, const std::string& text, double x, double baseline,
     cairo_show_text(cr, text.c_str());
     return width;
   }
+  // Spaced capitals stand each on a whole pixel, so every letter is hinted alike and none looks set apart.
   for (char c : text) {
     const char one[2] = {c, 0};
     cairo_text_extents_t extents;
     cairo_text_extents(cr, one, &extents);
-    cairo_move_to(cr, x, baseline);
+    cairo_move_to(cr, std::round(x), baseline);
     cairo_show_text(cr, one);
     x += extents.x_advance + spacing;
   }
