@@ -1,8 +1,10 @@
+#include "about_painter.h"
+
 #include <cmath>
 #include <cstdint>
 
 #include "paint_tools.h"
-#include "pictures.h"
+#include "random.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
+#include "face_painter.h"
+
 #include <cmath>
 #include <cstdint>
 
 #include "face_layout.h"
 #include "paint_tools.h"
-#include "pictures.h"
+#include "random.h"
 
 namespace {
 

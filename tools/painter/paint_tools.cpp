@@ -34,14 +34,6 @@ void boxBlur(std::vector<double>& values, int count, int lines, int step, int li
 
 }  // namespace
 
-double Random::uniform() {
-  // xorshift32: plenty for grain and fibres.
-  state ^= state << 13;
-  state ^= state >> 17;
-  state ^= state << 5;
-  return (state >> 8) / 16777216.0;
-}
-
 bool loadFonts(const std::string& directory) {
   if (FT_Init_FreeType(&library) != 0) return false;
   const char* files[4] = {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf",
