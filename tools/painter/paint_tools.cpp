@@ -20,7 +20,8 @@ void doneFace(void* face) { FT_Done_Face(static_cast<FT_Face>(face)); }
 void boxBlur(std::vector<double>& values, int count, int lines, int step, int lineStep, int radius) {
   std::vector<double> line(static_cast<std::size_t>(count));
   for (int l = 0; l < lines; ++l) {
-    for (int i = 0; i < count; ++i) line[static_cast<std::size_t>(i)] = values[static_cast<std::size_t>(l * lineStep + i * step)];
+    for (int i = 0; i < count; ++i)
+      line[static_cast<std::size_t>(i)] = values[static_cast<std::size_t>(l * lineStep + i * step)];
     for (int i = 0; i < count; ++i) {
       double sum = 0.0;
       for (int k = -radius; k <= radius; ++k) {
