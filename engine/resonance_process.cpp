@@ -18,6 +18,12 @@
 // each run of at most 64 samples and the rest at the end of the call. It reads the values other
 // threads write once for each run, so a change made during a run lands at the next one; a rewritten
 // index or coefficient it learns of from a version count.
+//
+// Numbers that are not finite never settle in the bank: an input sample that is not finite
+// excites no string (the dry path still passes it on as the host gave it), and a bank that has
+// gone non-finite anyway, through coefficients far outside their range, is silenced and rewound
+// at the end of the call, so the next call starts clean once the values are sane again. Finite
+// input and finite states give the same samples as ever.
 #include <algorithm>
 #include <atomic>
 #include <cmath>

@@ -61,6 +61,9 @@ class ResonanceEffect : public AudioEffectX {
   void updateReadPositions();
   // Silences and rewinds the bank and ends any glide.
   void resetEngine();
+  // Silences and rewinds the strings (lines, filter states and indices) and nothing else. Either
+  // thread: the reset, and the audio callbacks when the bank has gone non-finite.
+  void silenceBank();
   void clearLines();
   float decayFeedback() const;
 

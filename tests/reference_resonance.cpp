@@ -142,6 +142,7 @@ void ReferenceResonance::run(float** inputs, float** outputs, int32_t sampleFram
   uint32_t offsetBits = 0x3089705F;
   std::memcpy(&offset, &offsetBits, sizeof offset);
   if (sampleFrames <= 0) return;
+  bool bankLost = false;  // a non-finite loop gain wrote non-finite samples into the lines
 
   for (int32_t n = 0; n < sampleFrames; n++) {
     // 1. Input.
@@ -164,9 +165,12 @@ void ReferenceResonance::run(float** inputs, float** outputs, int32_t sampleFram
       filterState[i] = (float)((double)filterState[i] +
                                ((double)lines[i][readPos[i]] - (double)filterState[i]) * (double)damping[i]);
 
-    // 3. Line writes.
+    // 3. Line writes. An input that is not a finite number excites no string.
+    double excitation = ((double)xL + (double)xR) * 0.5;
+    if (!std::isfinite(excitation)) excitation = 0.0;
+    if (!std::isfinite(feedback)) bankLost = true;
     for (int i = 0; i < 12; i++)
-      lines[i][writePos] = (float)(((double)xL + (double)xR) * 0.5 + (double)filterState[i] * (double)feedback);
+      lines[i][writePos] = (float)(excitation + (double)filterState[i] * (double)feedback);
 
     // 4. Wet sums: six filter states, then six line taps, in table order.
     double sumL = (double)filterState[0];
@@ -236,5 +240,17 @@ void ReferenceResonance::run(float** inputs, float** outputs, int32_t sampleFram
     // 10. Advance.
     writePos = (writePos + 1) & 4095;
     for (int i = 0; i < 12; i++) readPos[i] = (readPos[i] + 1) & 4095;
+  }
+
+  // A bank that has gone non-finite is silenced and rewound at the end of the call: lines, filter
+  // states and indices, as the reset does, but not the glides.
+  for (int i = 0; i < 12; i++)
+    if (!std::isfinite(filterState[i])) bankLost = true;
+  if (bankLost) {
+    for (int i = 0; i < 12; i++)
+      for (int k = 0; k < 4096; k++) lines[i][k] = 0.0f;
+    writePos = 4095;
+    for (int i = 0; i < 12; i++) readPos[i] = 0;
+    for (int i = 0; i < 12; i++) filterState[i] = 0.0f;
   }
 }
