@@ -100,6 +100,15 @@ void ResonanceEffect::runWideBank(float** inputs, float** outputs, VstInt32 samp
 }
 #endif
 
+bool ResonanceEffect::bankIsFinite() const {
+  // A loop gain that is not finite writes non-finite samples into every line at once, before any
+  // filter state need show it. A filter state that is not finite stays so: NaN and infinities
+  // only breed NaN through the filter.
+  bool finite = std::isfinite(static_cast<float>(feedback));
+  for (const auto& state : filterState) finite = finite && std::isfinite(static_cast<float>(state));
+  return finite;
+}
+
 template <bool accumulate>
 void ResonanceEffect::processBlock(float** inputs, float** outputs, VstInt32 sampleFrames) {
   if (sampleFrames <= 0) return;
@@ -107,6 +116,10 @@ void ResonanceEffect::processBlock(float** inputs, float** outputs, VstInt32 sam
     runWideBank<accumulate>(inputs, outputs, sampleFrames);
   else
     runPortableBank<accumulate>(inputs, outputs, sampleFrames);
+  // A bank that has gone non-finite (through coefficients far outside their range) would stay so
+  // for good; it starts again from silence, as after a reset, and rings again once the values are
+  // sane.
+  if (!bankIsFinite()) silenceBank();
 }
 
 void ResonanceEffect::process(float** inputs, float** outputs, VstInt32 sampleFrames) {

@@ -64,6 +64,8 @@ class ResonanceEffect : public AudioEffectX {
   // Silences and rewinds the strings (lines, filter states and indices) and nothing else. Either
   // thread: the reset, and the audio callbacks when the bank has gone non-finite.
   void silenceBank();
+  // Audio thread, at the end of a call: whether the loop gain and every filter state are finite.
+  bool bankIsFinite() const;
   void clearLines();
   float decayFeedback() const;
 

@@ -142,7 +142,6 @@ void ReferenceResonance::run(float** inputs, float** outputs, int32_t sampleFram
   uint32_t offsetBits = 0x3089705F;
   std::memcpy(&offset, &offsetBits, sizeof offset);
   if (sampleFrames <= 0) return;
-  bool bankLost = false;  // a non-finite loop gain wrote non-finite samples into the lines
 
   for (int32_t n = 0; n < sampleFrames; n++) {
     // 1. Input.
@@ -168,7 +167,6 @@ void ReferenceResonance::run(float** inputs, float** outputs, int32_t sampleFram
     // 3. Line writes. An input that is not a finite number excites no string.
     double excitation = ((double)xL + (double)xR) * 0.5;
     if (!std::isfinite(excitation)) excitation = 0.0;
-    if (!std::isfinite(feedback)) bankLost = true;
     for (int i = 0; i < 12; i++)
       lines[i][writePos] = (float)(excitation + (double)filterState[i] * (double)feedback);
 
@@ -243,7 +241,9 @@ void ReferenceResonance::run(float** inputs, float** outputs, int32_t sampleFram
   }
 
   // A bank that has gone non-finite is silenced and rewound at the end of the call: lines, filter
-  // states and indices, as the reset does, but not the glides.
+  // states and indices, as the reset does, but not the glides. A loop gain that is not finite has
+  // written non-finite samples into every line.
+  bool bankLost = !std::isfinite(feedback);
   for (int i = 0; i < 12; i++)
     if (!std::isfinite(filterState[i])) bankLost = true;
   if (bankLost) {
