@@ -48,7 +48,7 @@ test:
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The seeded stress test at length, in both trees: a new seed each time unless
-# RESONANCE_STRESS_SEED is given, RESONANCE_STRESS_LENGTH sessions (2000: some 20 s in build/, 2 min
+# RESONANCE_STRESS_SEED is given, RESONANCE_STRESS_LENGTH sessions (2000: some 15 s in build/, 1.5 min
 # in build-san/).
 STRESS_LENGTH ?= $(or $(RESONANCE_STRESS_LENGTH),2000)
 stress:
