@@ -19,13 +19,17 @@ void ResonanceEffect::clearLines() {
   for (int i = 0; i < kNumStrings; ++i) std::fill(line(i), line(i) + kLineLength, 0.0f);
 }
 
-void ResonanceEffect::resetEngine() {
+void ResonanceEffect::silenceBank() {
   clearLines();
   writePos = kLineMask;
   // Any index but the write position serves: the first sample reads silence through it and then
   // re-tunes every string.
   for (auto& pos : readPos) pos = 0;
   for (auto& state : filterState) state = 0.0f;
+}
+
+void ResonanceEffect::resetEngine() {
+  silenceBank();
   indexVersion.fetch_add(1, std::memory_order_release);
   detuneAmount = static_cast<float>(detuneTarget);
   tuneRatio = static_cast<float>(tuneTarget);

@@ -18,6 +18,12 @@
 // each run of at most 64 samples and the rest at the end of the call. It reads the values other
 // threads write once for each run, so a change made during a run lands at the next one; a rewritten
 // index or coefficient it learns of from a version count.
+//
+// Numbers that are not finite never settle in the bank: an input sample that is not finite
+// excites no string (the dry path still passes it on as the host gave it), and a bank that has
+// gone non-finite anyway, through coefficients far outside their range, is silenced and rewound
+// at the end of the call, so the next call starts clean once the values are sane again. Finite
+// input and finite states give the same samples as ever.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -94,6 +100,15 @@ void ResonanceEffect::runWideBank(float** inputs, float** outputs, VstInt32 samp
 }
 #endif
 
+bool ResonanceEffect::bankIsFinite() const {
+  // A loop gain that is not finite writes non-finite samples into every line at once, before any
+  // filter state need show it. A filter state that is not finite stays so: NaN and infinities
+  // only breed NaN through the filter.
+  bool finite = std::isfinite(static_cast<float>(feedback));
+  for (const auto& state : filterState) finite = finite && std::isfinite(static_cast<float>(state));
+  return finite;
+}
+
 template <bool accumulate>
 void ResonanceEffect::processBlock(float** inputs, float** outputs, VstInt32 sampleFrames) {
   if (sampleFrames <= 0) return;
@@ -101,6 +116,10 @@ void ResonanceEffect::processBlock(float** inputs, float** outputs, VstInt32 sam
     runWideBank<accumulate>(inputs, outputs, sampleFrames);
   else
     runPortableBank<accumulate>(inputs, outputs, sampleFrames);
+  // A bank that has gone non-finite (through coefficients far outside their range) would stay so
+  // for good; it starts again from silence, as after a reset, and rings again once the values are
+  // sane.
+  if (!bankIsFinite()) silenceBank();
 }
 
 void ResonanceEffect::process(float** inputs, float** outputs, VstInt32 sampleFrames) {

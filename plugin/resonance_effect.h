@@ -61,6 +61,11 @@ class ResonanceEffect : public AudioEffectX {
   void updateReadPositions();
   // Silences and rewinds the bank and ends any glide.
   void resetEngine();
+  // Silences and rewinds the strings (lines, filter states and indices) and nothing else. Either
+  // thread: the reset, and the audio callbacks when the bank has gone non-finite.
+  void silenceBank();
+  // Audio thread, at the end of a call: whether the loop gain and every filter state are finite.
+  bool bankIsFinite() const;
   void clearLines();
   float decayFeedback() const;
 

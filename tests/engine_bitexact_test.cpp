@@ -1,6 +1,7 @@
 // The library's audio is bit-identical to the plain transcription over seeded random sessions:
 // parameter changes inside and a little outside 0..1, program changes, suspends and resumes,
-// sample-rate changes, block sizes from 0 to 4096, both callbacks, and in-place buffers.
+// sample-rate changes, block sizes from 0 to 4096, both callbacks, and in-place buffers; and, with
+// values far outside 0..1 and input samples that are not finite, in how the bank recovers.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -88,6 +89,10 @@ class Session {
 
   float randomValue() {
     static const float kPlaces[] = {0.0f, 0.5f, 1.0f, 0.51f, 0.52f, 0.25f, 0.75f};
+    static const float kWild[] = {std::numeric_limits<float>::quiet_NaN(), INFINITY, -INFINITY, 1e38f, -1e38f,
+                                  -1.0f, -1e-40f, 1e-40f, 3.0f, -3.0f, 40.0f};
+    if (wild && std::uniform_int_distribution<int>(0, 4)(rng) == 0)
+      return kWild[std::uniform_int_distribution<size_t>(0, std::size(kWild) - 1)(rng)];
     if (std::uniform_int_distribution<int>(0, 9)(rng) == 0)
       return kPlaces[std::uniform_int_distribution<size_t>(0, std::size(kPlaces) - 1)(rng)];
     return std::uniform_real_distribution<float>(-0.1f, 1.1f)(rng);
@@ -102,6 +107,7 @@ class Session {
   }
 
   std::mt19937 rng;
+  bool wild = false;  // values far outside 0..1 and input samples that are not finite
   FakeHost host;
   ReferenceResonance reference;
 
@@ -118,14 +124,23 @@ class Session {
         default: inL[i] = 4.0f * noise(rng), inR[i] = 1e-30f * noise(rng); break;
       }
     }
+    if (wild && n > 0 && std::uniform_int_distribution<int>(0, 3)(rng) == 0) {
+      static const float kBad[] = {std::numeric_limits<float>::quiet_NaN(), INFINITY, -INFINITY, 3.4e38f};
+      for (int k = std::uniform_int_distribution<int>(1, 3)(rng); k > 0; --k) {
+        auto& channel = std::uniform_int_distribution<int>(0, 1)(rng) ? inL : inR;
+        channel[std::uniform_int_distribution<size_t>(0, n - 1)(rng)] =
+            kBad[std::uniform_int_distribution<size_t>(0, std::size(kBad) - 1)(rng)];
+      }
+    }
   }
 
   std::vector<float> inL, inR, outL, outR, refInL, refInR, refOutL, refOutR;
   long sampleCount = 0;
 };
 
-void runSession(unsigned seed, int steps, bool wildSampleRates) {
+void runSession(unsigned seed, int steps, bool wildSampleRates, bool wildValues = false) {
   Session s(seed);
+  s.wild = wildValues;
   std::uniform_int_distribution<int> pick(0, 99);
   for (int step = 0; step < steps; ++step) {
     const int what = pick(s.rng);
@@ -161,6 +176,10 @@ TEST(BitExact, RandomSessions) {
 
 TEST(BitExact, RandomSessionsWithSampleRatesOutsideAnyHost) {
   for (unsigned seed = 100; seed <= 103; ++seed) runSession(seed, 300, true);
+}
+
+TEST(BitExact, RandomSessionsWithNumbersThatAreNotFinite) {
+  for (unsigned seed = 200; seed <= 207; ++seed) runSession(seed, 400, seed % 2 == 1, true);
 }
 
 // Long runs in which the tune and detune glides and the transposition keep changing.

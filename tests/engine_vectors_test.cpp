@@ -1,5 +1,6 @@
 // The audio callbacks give the same samples as the plain transcription whichever vectors they are
-// built for: the portable ones, and the widest the processor has.
+// built for: the portable ones, and the widest the processor has; also as the bank recovers from
+// values far outside 0..1 and from input samples that are not finite.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,8 +22,9 @@ bool sameSample(float a, float b) {
 }
 
 // Glides, transposition and damping changes, programs, suspends and sample rates between blocks of
-// every size, through both callbacks.
-::testing::AssertionResult runSession(EngineVectors vectors, unsigned seed) {
+// every size, through both callbacks; `wild` adds values and samples that are not finite or far
+// outside their range.
+::testing::AssertionResult runSession(EngineVectors vectors, unsigned seed, bool wild = false) {
   setEngineVectors(vectors);
   ResonanceEffect effect(hostCallback);
   setEngineVectors(EngineVectors::widest);
@@ -35,7 +37,8 @@ bool sameSample(float a, float b) {
     const int what = pick(rng);
     if (what < 25) {
       const VstInt32 index = std::uniform_int_distribution<VstInt32>(0, 7)(rng);
-      const float value = unit(rng);
+      static const float kWild[] = {NAN, INFINITY, -INFINITY, 1e38f, -1e38f, -1.0f, -1e-40f, 3.0f, -3.0f};
+      const float value = wild && pick(rng) < 25 ? kWild[std::uniform_int_distribution<size_t>(0, 8)(rng)] : unit(rng);
       effect.setParameter(index, value);
       reference.setParameter(index, value);
     } else if (what < 30) {
@@ -56,6 +59,9 @@ bool sameSample(float a, float b) {
       const bool accumulate = pick(rng) < 30;
       std::vector<float> inL(frames + 1), inR(frames + 1), outL(frames + 1), outR(frames + 1);
       for (VstInt32 i = 0; i < frames; ++i) inL[i] = noise(rng), inR[i] = noise(rng), outL[i] = outR[i] = noise(rng);
+      if (wild && frames > 0 && pick(rng) < 30)
+        (pick(rng) < 50 ? inL : inR)[std::uniform_int_distribution<VstInt32>(0, frames - 1)(rng)] =
+            pick(rng) < 50 ? NAN : -INFINITY;
       std::vector<float> refL = outL, refR = outR;
       float* in[2] = {inL.data(), inR.data()};
       float* out[2] = {outL.data(), outR.data()};
@@ -84,4 +90,11 @@ TEST(EngineVectors, PortableVectorsMatchTheTranscription) {
 
 TEST(EngineVectors, WidestVectorsMatchTheTranscription) {
   for (unsigned seed = 1; seed <= 4; ++seed) EXPECT_TRUE(runSession(EngineVectors::widest, seed));
+}
+
+TEST(EngineVectors, BothRecoverAsTheTranscriptionDoes) {
+  for (unsigned seed = 10; seed <= 13; ++seed) {
+    EXPECT_TRUE(runSession(EngineVectors::portable, seed, true));
+    EXPECT_TRUE(runSession(EngineVectors::widest, seed, true));
+  }
 }
