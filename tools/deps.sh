@@ -9,11 +9,14 @@ build_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev
   libstb-dev fonts-liberation
+  libx11-dev
 )
-# Real third-party VST 2 plug-ins and a real host, used only by the tests.
+# Real third-party VST 2 plug-ins and a real host, used only by the tests; a private X server and XTest for the
+# editor's window.
 test_packages=(
   dragonfly-reverb-vst lsp-plugins-vst zam-plugins dpf-plugins-vst
   ardour
+  xvfb libxtst-dev
 )
 
 goal=${1:-build}
