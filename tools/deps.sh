@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a goal needs, when they are missing.
-# Usage: tools/deps.sh build|test|demo|bench
+# Usage: tools/deps.sh build|test|demo|bench|resources
 # As root it installs them with apt-get; otherwise it prints the exact command and fails.
 set -euo pipefail
 
@@ -9,22 +9,33 @@ build_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev
   libstb-dev fonts-liberation
-  libx11-dev
+  libx11-dev libxtst-dev
 )
-# Real third-party VST 2 plug-ins and a real host, used only by the tests; a private X server and XTest for the
-# editor's window.
+# Real third-party VST 2 plug-ins and a real host, used only by the tests; cairo so that the bitmap painter is
+# compiled with the tests and cannot rot; a private X server for the editor's window.
 test_packages=(
   dragonfly-reverb-vst lsp-plugins-vst zam-plugins dpf-plugins-vst
   ardour
-  xvfb libxtst-dev
+  libcairo2-dev
+  xvfb
+)
+# The demo's pictures of the editor, taken on a private X server when there is no display.
+demo_packages=(
+  xvfb
+)
+# The bitmap painter (make resources).
+resources_packages=(
+  libcairo2-dev
 )
 
 goal=${1:-build}
 wanted=("${build_packages[@]}")
 case "$goal" in
-  build|demo|bench) ;;
+  build|bench) ;;
+  demo) wanted+=("${demo_packages[@]}") ;;
   test) wanted+=("${test_packages[@]}") ;;
-  *) echo "tools/deps.sh: unknown goal '$goal' (build, test, demo or bench)" >&2; exit 2 ;;
+  resources) wanted+=("${resources_packages[@]}") ;;
+  *) echo "tools/deps.sh: unknown goal '$goal' (build, test, demo, bench or resources)" >&2; exit 2 ;;
 esac
 
 missing=()
