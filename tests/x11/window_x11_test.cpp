@@ -263,7 +263,7 @@ TEST_F(WindowX11, ManyOpeningsLeaveNoWindowsAndNoConnectionsBehind) {
     ASSERT_NE(test.window(), nullptr) << "cycle " << cycle;
     test.frame.idle();
   }
-  EXPECT_TRUE(display.children(parent).empty());
+  EXPECT_TRUE(display.childrenOnceThereAre(parent, 0).empty());
   EXPECT_EQ(TestDisplay::openFileCount(), filesBefore);
 }
 
@@ -318,6 +318,6 @@ TEST(WindowX11Visuals, AScreenWithoutTrueColorIsRefusedQuietly) {
   const XWindowId parent = display.makeTopLevel(kWidth, kHeight);
   TestFrame test(parent);
   EXPECT_EQ(test.frame.getWindow(), nullptr);
-  EXPECT_TRUE(display.children(parent).empty());
+  EXPECT_TRUE(display.childrenOnceThereAre(parent, 0).empty());
   test.frame.idle();
 }
