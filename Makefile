@@ -34,12 +34,13 @@ build:
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Runs the benchmarks: the engine against its plain transcription, with a table of ratios at the end, then
-# the editor offscreen.
+# the editor offscreen and in an X11 window on a private Xvfb.
 bench:
 	tools/deps.sh bench
 	$(MAKE) build
 	$(BUILD)/bench/engine_bench
 	$(BUILD)/bench/editor_bench
+	$(BUILD)/bench/window_x11_bench
 
 test:
 	tools/deps.sh test
