@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -204,6 +205,33 @@ TEST_F(WindowX11, PointerReachesTheFrameWithTheKitsButtonAndModifierFlags) {
   display.button(4, false);
   test.idle(display);
   EXPECT_TRUE(test.left->events.empty());
+}
+
+TEST_F(WindowX11, APressWhoseReleaseWentElsewhereEndsAtTheNextEvent) {
+  const XWindowId parent = display.makeTopLevel(kWidth, kHeight);
+  TestFrame test(parent);
+  ASSERT_NE(test.window(), nullptr);
+  test.idle(display);
+  const XWindowId child = test.window()->getWindowId();
+  display.movePointer(child, 10, 8);
+  display.button(Button1, true);
+  test.idle(display);
+
+  // The host hides its window during the press: the server ends the grab and the release goes to the root.
+  XUnmapWindow(display.display(), parent);
+  display.button(Button1, false);
+  XMapRaised(display.display(), parent);
+  XSync(display.display(), False);
+  test.idle(display);
+  display.movePointer(child, 12, 9);
+  display.button(Button1, true);
+  display.button(Button1, false);
+  test.idle(display);
+
+  std::string kinds;
+  for (const auto& event : test.left->events) kinds += event.kind;
+  EXPECT_EQ(kinds.substr(0, 2), "du") << kinds << ": the lost release is made up first";
+  EXPECT_EQ(kinds.substr(kinds.size() - 2), "du") << kinds << ": the new press is taken";
 }
 
 TEST_F(WindowX11, ParentsThatDoNotExistGiveNoWindowAndReachNoHandlerOfTheHost) {
