@@ -1,9 +1,10 @@
 // The plug-in's editor in a host's X11 window, reached only through the library's binary interface: the pointer
 // on the bypass key and a knob reaches the host as automation, the window shows pixel for pixel what the
 // offscreen editor draws in the same state, and the host's process survives bad parents, a killed server and
-// many openings without a window or connection left behind.
+// many openings without a window or connection left behind, also while another thread changes parameters.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -163,4 +164,22 @@ TEST_F(EditorOnX11, ManyOpeningsLeaveNoWindowsAndNoConnectionsBehind) {
   host.close();
   EXPECT_TRUE(display.childrenOnceThereAre(parent, 0).empty());
   EXPECT_EQ(TestDisplay::openFileCount(), filesBefore);
+}
+
+TEST_F(EditorOnX11, ChangesFromAnotherThreadWhileWindowsOpenAndCloseTouchNothingFreed) {
+  const XWindowId parent = display.makeTopLevel(kEditorWidth, kEditorHeight);
+  std::atomic<bool> done{false};
+  // The host's automation thread, without pause; ASan reports a control touched after its window closed.
+  std::thread automation([&] {
+    for (int i = 0; !done.load(std::memory_order_relaxed); ++i) host.setParameter(i % 8, (i % 100) / 100.0f);
+  });
+  for (int cycle = 0; cycle < 30; ++cycle) {
+    ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, parentPointer(parent)), 1);
+    host.dispatch(effEditIdle);
+    host.dispatch(effEditIdle);
+    host.dispatch(effEditClose);
+  }
+  done.store(true);
+  automation.join();
+  EXPECT_TRUE(display.childrenOnceThereAre(parent, 0).empty());
 }
