@@ -148,7 +148,7 @@ int onConnectionError(Display* display) {
 void onConnectionExit(Display* /*display*/, void* state) { static_cast<X11Window::State*>(state)->lost = true; }
 
 // A TrueColor visual of at least 15 bits: the parent's if it is one (the child then shares its visual and
-// colormap), else the deepest such visual of the screen.
+// colormap), else one of the screen's, 24 bits first.
 bool chooseVisual(Display* display, const XWindowAttributes& parent, XVisualInfo& chosen, bool& sharesParent) {
   if (parent.visual && parent.visual->c_class == TrueColor && parent.depth >= 15) {
     chosen.visual = parent.visual;
