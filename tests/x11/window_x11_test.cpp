@@ -244,11 +244,11 @@ TEST_F(WindowX11, ParentsThatDoNotExistGiveNoWindowAndReachNoHandlerOfTheHost) {
   XSetErrorHandler(hosts);
   for (XWindowId parent : {destroyed, XWindowId{0x7ffffff0}, XWindowId{0x1}}) {
     TestFrame test(parent);
-    EXPECT_EQ(test.frame.getWindow(), nullptr) << parent;
+    EXPECT_EQ(test.window(), nullptr) << parent;
     test.frame.idle();
     test.right->recolour(kGreen);
     test.frame.idle();
-    EXPECT_EQ(test.frame.getPixel(40, 30), kGreen.toPixel()) << "the frame still draws into its buffer";
+    EXPECT_EQ(test.frame.getPixel(40, 30), kGreen.toPixel()) << "the frame still draws, offscreen";
   }
   EXPECT_EQ(XSetErrorHandler(nullptr), hosts) << "the host's handler is back in place";
   EXPECT_EQ(hostErrors, 0);
@@ -280,7 +280,7 @@ TEST_F(WindowX11, AServerThatGoesAwayLeavesTheProcessAlive) {
   test.reset();
   // A second frame on the dead display is simply not shown.
   TestFrame again(parent);
-  EXPECT_EQ(again.frame.getWindow(), nullptr);
+  EXPECT_EQ(again.window(), nullptr);
 }
 
 TEST_F(WindowX11, ManyOpeningsLeaveNoWindowsAndNoConnectionsBehind) {
@@ -345,7 +345,7 @@ TEST(WindowX11Visuals, AScreenWithoutTrueColorIsRefusedQuietly) {
   TestDisplay display(8);
   const XWindowId parent = display.makeTopLevel(kWidth, kHeight);
   TestFrame test(parent);
-  EXPECT_EQ(test.frame.getWindow(), nullptr);
+  EXPECT_EQ(test.window(), nullptr);
   EXPECT_TRUE(display.childrenOnceThereAre(parent, 0).empty());
   test.frame.idle();
 }
