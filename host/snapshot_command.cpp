@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands.h"
@@ -25,6 +26,9 @@ constexpr long kIdlePeriodNs = 16'666'667;
 constexpr int kRoundsAfterOpen = 8;
 constexpr int kRoundsPerStep = 3;
 constexpr int kRoundsAtTheEnd = 8;
+// Then it idles on until the picture has stayed the same over a step (some editors draw over many idles), for
+// at most about three seconds.
+constexpr int kMostSettlingSteps = 60;
 
 void pause(long nanoseconds) {
   timespec wait{0, nanoseconds};
@@ -106,7 +110,14 @@ int runSnapshot(const CommandLine& line, const std::string& pluginPath, const vo
     idle(kRoundsPerStep);
   }
   idle(kRoundsAtTheEnd);
-  const std::vector<std::uint32_t> picture = window.grab();
+  std::vector<std::uint32_t> picture = window.grab();
+  for (int step = 0; step < kMostSettlingSteps && !*stop; ++step) {
+    idle(kRoundsPerStep);
+    std::vector<std::uint32_t> later = window.grab();
+    const bool settled = later == picture;
+    picture = std::move(later);
+    if (settled) break;
+  }
   plugin.dispatch(effEditClose);
   window.drainEvents();
   if (*stop) throw HostError("interrupted", kExitInterrupted);
