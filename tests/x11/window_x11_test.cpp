@@ -104,6 +104,7 @@ int countHostError(Display*, XErrorEvent*) {
   ++hostErrors;
   return 0;
 }
+int hostConnectionHandler(Display*) { return 0; }
 
 class WindowX11 : public ::testing::Test {
  protected:
@@ -242,6 +243,8 @@ TEST_F(WindowX11, ParentsThatDoNotExistGiveNoWindowAndReachNoHandlerOfTheHost) {
   hostErrors = 0;
   const XErrorHandler hosts = countHostError;
   XSetErrorHandler(hosts);
+  const XIOErrorHandler hostsForConnections = hostConnectionHandler;
+  XSetIOErrorHandler(hostsForConnections);
   for (XWindowId parent : {destroyed, XWindowId{0x7ffffff0}, XWindowId{0x1}}) {
     TestFrame test(parent);
     EXPECT_EQ(test.window(), nullptr) << parent;
@@ -251,6 +254,7 @@ TEST_F(WindowX11, ParentsThatDoNotExistGiveNoWindowAndReachNoHandlerOfTheHost) {
     EXPECT_EQ(test.frame.getPixel(40, 30), kGreen.toPixel()) << "the frame still draws, offscreen";
   }
   EXPECT_EQ(XSetErrorHandler(nullptr), hosts) << "the host's handler is back in place";
+  EXPECT_EQ(XSetIOErrorHandler(nullptr), hostsForConnections) << "and its handler for lost connections";
   EXPECT_EQ(hostErrors, 0);
 }
 
