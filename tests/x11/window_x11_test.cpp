@@ -104,7 +104,11 @@ int countHostError(Display*, XErrorEvent*) {
   ++hostErrors;
   return 0;
 }
-int hostConnectionHandler(Display*) { return 0; }
+int hostConnectionLosses = 0;
+int hostConnectionHandler(Display*) {
+  ++hostConnectionLosses;
+  return 0;
+}
 
 class WindowX11 : public ::testing::Test {
  protected:
@@ -276,12 +280,16 @@ TEST_F(WindowX11, AServerThatGoesAwayLeavesTheProcessAlive) {
   ASSERT_NE(test->window(), nullptr);
   test->frame.idle();
   display.killServer();
+  hostConnectionLosses = 0;
+  const XIOErrorHandler previous = XSetIOErrorHandler(hostConnectionHandler);
   for (int round = 0; round < 3; ++round) {
     test->left->recolour(round % 2 ? kRed : kGreen);
     test->frame.idle();
   }
   EXPECT_FALSE(test->window()->isAlive());
   test.reset();
+  XSetIOErrorHandler(previous);
+  EXPECT_EQ(hostConnectionLosses, 0) << "the loss of the window's own connection is not the host's business";
   // A second frame on the dead display is simply not shown.
   TestFrame again(parent);
   EXPECT_EQ(again.window(), nullptr);
