@@ -34,12 +34,13 @@ build:
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Runs the benchmarks: the engine against its plain transcription, with a table of ratios at the end, then
-# the editor offscreen.
+# the editor offscreen and in an X11 window on a private Xvfb.
 bench:
 	tools/deps.sh bench
 	$(MAKE) build
 	$(BUILD)/bench/engine_bench
 	$(BUILD)/bench/editor_bench
+	$(BUILD)/bench/window_x11_bench
 
 test:
 	tools/deps.sh test
@@ -64,10 +65,15 @@ stress:
 	  RESONANCE_STRESS_SEED=$$seed RESONANCE_STRESS_LENGTH=$(STRESS_LENGTH) $$tree/tests/stress_test; \
 	done
 
+# Only what the demo needs: the plug-in and the host, not the tests. The editor's pictures are taken on the
+# current display, or on a private Xvfb when there is none.
 demo:
 	tools/deps.sh demo
-	$(MAKE) build
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS) --target resonance_plugin resonance_host
 	$(BUILD)/resonance demo out/
+	$(BUILD)/resonance snapshot out/editor.png
+	$(BUILD)/resonance snapshot out/editor-about.png --click 300,40
 
 # Repaints the editor's bitmaps into resources/ with the cairo painter (a developer's tool, never part of the
 # plug-in), and writes pictures to check them by into $(BUILD)/review/: the layout's rectangles over the face

@@ -9,13 +9,20 @@ build_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev
   libstb-dev fonts-liberation
+  libx11-dev libxtst-dev
 )
 # Real third-party VST 2 plug-ins and a real host, used only by the tests; cairo so that the bitmap painter is
-# compiled with the tests and cannot rot.
+# compiled with the tests and cannot rot; a private X server for the editor's window.
 test_packages=(
   dragonfly-reverb-vst lsp-plugins-vst zam-plugins dpf-plugins-vst
   ardour
   libcairo2-dev
+  xvfb
+)
+# The demo's pictures of the editor, taken on a private X server when there is no display, and the benchmark of
+# the editor's X11 window.
+demo_packages=(
+  xvfb
 )
 # The bitmap painter (make resources).
 resources_packages=(
@@ -25,7 +32,8 @@ resources_packages=(
 goal=${1:-build}
 wanted=("${build_packages[@]}")
 case "$goal" in
-  build|demo|bench) ;;
+  build) ;;
+  demo|bench) wanted+=("${demo_packages[@]}") ;;
   test) wanted+=("${test_packages[@]}") ;;
   resources) wanted+=("${resources_packages[@]}") ;;
   *) echo "tools/deps.sh: unknown goal '$goal' (build, test, demo, bench or resources)" >&2; exit 2 ;;
