@@ -6,7 +6,7 @@
 
 #if defined(_WIN32)
 #include <windows.h>
-#define RESONANCE_EXPORT extern "C" __declspec(dllexport)
+#define RESONANCE_EXPORT extern "C"
 #else
 #define RESONANCE_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
