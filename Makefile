@@ -1,7 +1,9 @@
 # Front door. `make` builds an optimised tree into build/; `make test` also installs what is missing,
-# builds a second tree with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test in both.
+# builds a second tree with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test in both;
+# then it cross-builds the 32-bit Windows library into build-win32/ and runs its tests under Wine.
 BUILD      ?= build
 SAN_BUILD  ?= build-san
+WIN32_BUILD ?= build-win32
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
@@ -25,13 +27,20 @@ else
 endif
 MANIFEST_DIR := $(patsubst %/,%,$(dir $(MANIFEST)))
 
-.PHONY: all build test demo bench deps clean install install-files uninstall
+.PHONY: all build win32 test demo bench deps clean install install-files uninstall
 
 all: build
 
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Cross-builds the 32-bit Windows library build-win32/resonance.dll (and its tests) with mingw-w64.
+win32:
+	tools/deps.sh win32
+	cmake -S . -B $(WIN32_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DRESONANCE_NATIVE_BUILD=$(abspath $(BUILD)) $(CMAKE_ARGS)
+	cmake --build $(WIN32_BUILD) -j $(JOBS)
 
 # Runs the benchmarks: the engine against its plain transcription, with a table of ratios at the end.
 bench:
@@ -46,6 +55,8 @@ test:
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRESONANCE_SANITIZE=ON $(CMAKE_ARGS)
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) win32
+	cd $(WIN32_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 demo:
 	tools/deps.sh demo
@@ -80,4 +91,4 @@ deps:
 	tools/deps.sh build
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(WIN32_BUILD)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a goal needs, when they are missing.
-# Usage: tools/deps.sh build|test|demo|bench
+# Usage: tools/deps.sh build|test|demo|bench|win32
 # As root it installs them with apt-get; otherwise it prints the exact command and fails.
 set -euo pipefail
 
@@ -16,13 +16,30 @@ test_packages=(
   ardour
 )
 
+# The 32-bit Windows library: the cross-compiler (its posix-threads variant, whose C++ library has std::mutex),
+# and GoogleTest's sources from libgtest-dev, built with it.
+win32_packages=(
+  g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+)
+# Its tests run under 32-bit Wine, the window tests in a virtual X server.
+win32_test_packages=(
+  wine wine32:i386 xvfb xauth
+)
+
 goal=${1:-build}
 wanted=("${build_packages[@]}")
 case "$goal" in
   build|demo|bench) ;;
-  test) wanted+=("${test_packages[@]}") ;;
-  *) echo "tools/deps.sh: unknown goal '$goal' (build, test, demo or bench)" >&2; exit 2 ;;
+  win32) wanted+=("${win32_packages[@]}") ;;
+  test) wanted+=("${test_packages[@]}" "${win32_packages[@]}" "${win32_test_packages[@]}") ;;
+  *) echo "tools/deps.sh: unknown goal '$goal' (build, test, demo, bench or win32)" >&2; exit 2 ;;
 esac
+
+# wine32 is a package of the i386 architecture, which the package manager must know first.
+needs_i386=0
+for pkg in "${wanted[@]}"; do
+  [[ "$pkg" == *:i386 ]] && ! dpkg --print-foreign-architectures | grep -qx i386 && needs_i386=1
+done
 
 missing=()
 for pkg in "${wanted[@]}"; do
@@ -34,11 +51,13 @@ done
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "Missing Debian packages. Install them with:" >&2
+  [ $needs_i386 -eq 0 ] || echo "  sudo dpkg --add-architecture i386 && sudo apt-get update" >&2
   echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
   exit 1
 fi
 
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+[ $needs_i386 -eq 0 ] || dpkg --add-architecture i386
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"
