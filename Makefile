@@ -27,7 +27,7 @@ else
 endif
 MANIFEST_DIR := $(patsubst %/,%,$(dir $(MANIFEST)))
 
-.PHONY: all build win32 test demo bench deps clean install install-files uninstall
+.PHONY: all build win32 test demo bench resources deps clean install install-files uninstall
 
 all: build
 
@@ -62,6 +62,16 @@ demo:
 	tools/deps.sh demo
 	$(MAKE) build
 	$(BUILD)/resonance demo out/
+
+# Repaints the editor's bitmaps into resources/ with the cairo painter (a developer's tool, never part of the
+# plug-in), and writes pictures to check them by into $(BUILD)/review/: the layout's rectangles over the face
+# (layout.png), the face as the editor shows it unbypassed and bypassed (editor.png), and the about plate (about.png).
+resources:
+	tools/deps.sh resources
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS) --target resonance_painter
+	mkdir -p $(BUILD)/review
+	$(BUILD)/tools/painter/resonance_painter resources --review $(BUILD)/review
 
 install: build
 	@$(MAKE) --no-print-directory install-files

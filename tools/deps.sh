@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a goal needs, when they are missing.
-# Usage: tools/deps.sh build|test|demo|bench|win32
+# Usage: tools/deps.sh build|test|demo|bench|resources|win32
 # As root it installs them with apt-get; otherwise it prints the exact command and fails.
 set -euo pipefail
 
@@ -10,10 +10,16 @@ build_packages=(
   libsndfile1-dev
   libstb-dev fonts-liberation
 )
-# Real third-party VST 2 plug-ins and a real host, used only by the tests.
+# Real third-party VST 2 plug-ins and a real host, used only by the tests; cairo so that the bitmap painter is
+# compiled with the tests and cannot rot.
 test_packages=(
   dragonfly-reverb-vst lsp-plugins-vst zam-plugins dpf-plugins-vst
   ardour
+  libcairo2-dev
+)
+# The bitmap painter (make resources).
+resources_packages=(
+  libcairo2-dev
 )
 
 # The 32-bit Windows library: the cross-compiler (its posix-threads variant, whose C++ library has std::mutex),
@@ -30,9 +36,10 @@ goal=${1:-build}
 wanted=("${build_packages[@]}")
 case "$goal" in
   build|demo|bench) ;;
-  win32) wanted+=("${win32_packages[@]}") ;;
   test) wanted+=("${test_packages[@]}" "${win32_packages[@]}" "${win32_test_packages[@]}") ;;
-  *) echo "tools/deps.sh: unknown goal '$goal' (build, test, demo, bench or win32)" >&2; exit 2 ;;
+  resources) wanted+=("${resources_packages[@]}") ;;
+  win32) wanted+=("${win32_packages[@]}") ;;
+  *) echo "tools/deps.sh: unknown goal '$goal' (build, test, demo, bench, resources or win32)" >&2; exit 2 ;;
 esac
 
 # wine32 is a package of the i386 architecture, which the package manager must know first.
