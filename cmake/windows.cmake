@@ -1,5 +1,8 @@
 # What the 32-bit Windows build adds to the common settings (cmake/mingw-w64-i686.cmake selects the compiler).
 
+# The resource compiler puts the editor's pictures into the library.
+enable_language(RC)
+
 # A static runtime, so the library imports only from KERNEL32, USER32, GDI32 and msvcrt: no libgcc, libstdc++ or
 # winpthread DLL has to travel with it.
 add_link_options(-static)
