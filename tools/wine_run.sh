@@ -15,7 +15,8 @@ root=$(cd "$(dirname "$program")" && pwd)
 while [ "$root" != / ] && [ ! -f "$root/CMakeCache.txt" ]; do root=$(dirname "$root"); done
 [ -f "$root/CMakeCache.txt" ] || { echo "wine_run.sh: no build tree above $program" >&2; exit 2; }
 
-export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko is installed, and no menu entries are written into the home folder.
+export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 if [ $display = 1 ]; then export WINEPREFIX=$root/wine/display; else export WINEPREFIX=$root/wine/plain; fi
 unset DISPLAY
 

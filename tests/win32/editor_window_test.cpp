@@ -332,3 +332,50 @@ TEST(EditorWindow, TheLibraryLoadsWorksAndUnloadsTwiceInOneProcess) {
     EXPECT_EQ(GetModuleHandleA("resonance.dll"), nullptr);
   }
 }
+
+TEST(EditorWindow, TwoEditorsShareTheWindowClassUntilTheLastOneCloses) {
+  Session first;
+  Session second;
+  HMODULE library = GetModuleHandleA("resonance.dll");
+  first.open();
+  second.open();
+  first.close();
+  EXPECT_TRUE(frameClassRegistered(library));
+  second.click(kBypassKey);
+  EXPECT_EQ(second.host.getParameter(7), 1.0f);
+  second.close();
+  EXPECT_FALSE(frameClassRegistered(library));
+}
+
+TEST(EditorWindow, AHostThatDestroysItsWindowBeforeClosingTheEditorLosesNothing) {
+  Session s;
+  HMODULE library = GetModuleHandleA("resonance.dll");
+  s.open();
+  DestroyWindow(s.parent.handle);
+  pump();
+  s.idle();
+  s.close();
+  EXPECT_FALSE(frameClassRegistered(library));
+  // A new window later works as before.
+  HostWindow other;
+  s.parent.handle = other.handle;
+  EXPECT_EQ(s.open(), 1);
+  EXPECT_NE(s.child(), nullptr);
+  s.close();
+}
+
+TEST(EditorWindow, APressEndsWhenAnotherWindowTakesTheMouse) {
+  Session s;
+  s.open();
+  const float before = s.host.getParameter(2);
+  PostMessageW(s.child(), WM_LBUTTONDOWN, MK_LBUTTON, at(kDecayKnob));
+  pump();
+  ASSERT_EQ(GetCapture(), s.child());
+  SetCapture(s.parent.handle);
+  ReleaseCapture();
+  // The knob no longer follows the pointer.
+  SendMessageW(s.child(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(kDecayKnob.x, kDecayKnob.y - 40));
+  SendMessageW(s.child(), WM_LBUTTONUP, 0, MAKELPARAM(kDecayKnob.x, kDecayKnob.y - 40));
+  s.idle();
+  EXPECT_EQ(s.host.getParameter(2), before);
+}
