@@ -42,11 +42,13 @@ win32:
 	  -DRESONANCE_NATIVE_BUILD=$(abspath $(BUILD)) $(CMAKE_ARGS)
 	cmake --build $(WIN32_BUILD) -j $(JOBS)
 
-# Runs the benchmarks: the engine against its plain transcription, with a table of ratios at the end.
+# Runs the benchmarks: the engine against its plain transcription, with a table of ratios at the end, then
+# the editor offscreen.
 bench:
 	tools/deps.sh bench
 	$(MAKE) build
 	$(BUILD)/bench/engine_bench
+	$(BUILD)/bench/editor_bench
 
 test:
 	tools/deps.sh test
@@ -76,7 +78,9 @@ resources:
 install: build
 	@$(MAKE) --no-print-directory install-files
 
-# What `make install` does once the tree is built; installing again first uninstalls.
+# What `make install` does once the tree is built; installing again first uninstalls. The plug-in goes in as
+# Resonance.so, since hosts that get no name from a plug-in show its file's; one installed under the old name
+# resonance.so is removed first, so a host never finds the same plug-in twice.
 install-files:
 	@if [ -f '$(DESTDIR)$(MANIFEST)' ]; then $(MAKE) --no-print-directory uninstall; fi
 	@set -e; list=$$(mktemp); trap 'rm -f "$$list"' EXIT; \
@@ -85,7 +89,9 @@ install-files:
 	  mkdir "$(DESTDIR)$$1"; echo "dir $$1" >>"$$list"; }; \
 	put() { folder "$$(dirname "$$2")"; install -m 755 "$$1" "$(DESTDIR)$$2"; echo "file $$2" >>"$$list"; \
 	  echo "installed $(DESTDIR)$$2"; }; \
-	put '$(BUILD)/resonance.so' '$(VST_DIR)/resonance.so'; \
+	if [ -f '$(DESTDIR)$(VST_DIR)/resonance.so' ]; then rm -f '$(DESTDIR)$(VST_DIR)/resonance.so'; \
+	  echo 'removed $(DESTDIR)$(VST_DIR)/resonance.so (the old name)'; fi; \
+	put '$(BUILD)/resonance.so' '$(VST_DIR)/Resonance.so'; \
 	put '$(BUILD)/resonance' '$(BIN_DIR)/resonance'; \
 	folder '$(MANIFEST_DIR)'; echo 'file $(MANIFEST)' >>"$$list"; \
 	install -m 644 "$$list" '$(DESTDIR)$(MANIFEST)'

@@ -3,6 +3,9 @@
 #include <cstdint>
 
 #if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 #else
 #include <pthread.h>
@@ -168,10 +171,11 @@ void ResonanceEditor::setParameter(VstInt32 index, float /*value*/) {
     refreshControls(index);
     return;
   }
-  if (!windowOpen.load(std::memory_order_acquire)) return;
+  // Recorded even while no window is open: open clears the record before it reads the effect's values, so a
+  // change landing after open read its value is still shown at the next idle.
   if (index >= 0 && static_cast<std::uint32_t>(index) < kRecordedIndices)
     pendingParameters.fetch_or(std::uint32_t{1} << index, std::memory_order_relaxed);
-  postUpdate();
+  if (windowOpen.load(std::memory_order_acquire)) postUpdate();
 }
 
 void ResonanceEditor::refreshControls(VstInt32 index) {

@@ -68,9 +68,9 @@ class ResonanceEditor : public AEffGUIEditor, public CControlListener {
   // The thread that opened the window (0 before the first open); written by open, read by setParameter on any
   // thread.
   std::atomic<std::uintptr_t> openingThread{0};
-  // Whether a window is open, for setParameter on other threads: set at the end of open, cleared at the start
-  // of close.
+  // Whether a window is open, for setParameter on other threads, which ask for an update only then: set at the
+  // end of open, cleared at the start of close.
   std::atomic<bool> windowOpen{false};
-  // One bit per parameter index changed on another thread since the last idle.
+  // One bit per parameter index changed on another thread since the last idle or open.
   std::atomic<std::uint32_t> pendingParameters{0};
 };
