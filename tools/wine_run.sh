@@ -27,7 +27,10 @@ exec 9>"$WINEPREFIX.lock"
 flock 9
 if [ ! -f "$WINEPREFIX/.resonance-ready" ]; then
   rm -rf "$WINEPREFIX"
-  wineboot -i >/dev/null 2>&1
+  if ! wineboot -i >"$WINEPREFIX.log" 2>&1; then
+    echo "wine_run.sh: wineboot could not make $WINEPREFIX (see $WINEPREFIX.log)" >&2
+    exit 2
+  fi
   wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
   wineserver -w

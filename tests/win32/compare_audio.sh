@@ -10,8 +10,10 @@ if [ ! -x "$linux_program" ] || [ ! -f "$linux_library" ]; then
   echo "no Linux build at $(dirname "$linux_library"): build it first (make build), or set RESONANCE_NATIVE_BUILD" >&2
   exit 1
 fi
-"$linux_program" "$linux_library" "$work/scenario_linux.raw" >"$work/scenario_linux.txt" || exit 1
-"$wine_run" "$windows_program" "$windows_library" "$work/scenario_windows.raw" >"$work/scenario_windows.txt" || exit 1
+"$linux_program" "$linux_library" "$work/scenario_linux.raw" >"$work/scenario_linux.txt" ||
+  { echo "the Linux run failed: $(cat "$work/scenario_linux.txt")" >&2; exit 1; }
+"$wine_run" "$windows_program" "$windows_library" "$work/scenario_windows.raw" >"$work/scenario_windows.txt" ||
+  { echo "the Windows run failed ($?): $(cat "$work/scenario_windows.txt")" >&2; exit 1; }
 
 if grep -qw avx2 /proc/cpuinfo && grep -qw fma /proc/cpuinfo && ! grep -q 'vectors: wide' "$work/scenario_windows.txt"; then
   echo "the processor has AVX2 and FMA but the Windows program did not see them: $(cat "$work/scenario_windows.txt")" >&2
