@@ -1,7 +1,9 @@
 #include "window.h"
 
 #include "window_offscreen.h"
+#if defined(_WIN32)
 #include "window_win32.h"
+#endif
 
 std::unique_ptr<Window> Window::create(CFrame& frame, void* parent) {
 #if defined(_WIN32)

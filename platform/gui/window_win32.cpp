@@ -1,7 +1,5 @@
 #include "window_win32.h"
 
-#if defined(_WIN32)
-
 #include "buttons.h"
 #include "frame.h"
 
@@ -198,4 +196,3 @@ void Win32Window::endPress() {
   frame.onMouseUp(lastPoint, buttonsOf(0) & ~kAnyButton);
 }
 
-#endif

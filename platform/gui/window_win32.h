@@ -2,8 +2,6 @@
 // window procedure turns the mouse into the frame's mouse calls.
 #pragma once
 
-#if defined(_WIN32)
-
 #include <memory>
 
 #include "module_instance.h"
@@ -45,5 +43,3 @@ class Win32Window : public Window {
   bool pressed = false;
   CPoint lastPoint;
 };
-
-#endif
