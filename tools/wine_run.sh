@@ -40,10 +40,22 @@ fi
 
 xvfb=
 if [ $display = 1 ]; then
-  # Xvfb writes the number of the display it found free once it is ready for clients.
-  exec 8< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null & echo "pid $!")
-  read -r _ xvfb <&8
-  read -r number <&8 || { echo "wine_run.sh: Xvfb did not start" >&2; exit 2; }
+  # Xvfb writes the number of the display it found free, and a newline, once it is ready for clients.
+  number_file=$WINEPREFIX.display
+  : >"$number_file"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" 2>/dev/null 9>&- &
+  xvfb=$!
+  for _ in $(seq 200); do
+    [ "$(wc -l <"$number_file")" -gt 0 ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.05
+  done
+  number=$(head -n 1 "$number_file")
+  if [ -z "$number" ]; then
+    echo "wine_run.sh: Xvfb did not start" >&2
+    kill "$xvfb" 2>/dev/null
+    exit 2
+  fi
   export DISPLAY=:$number
 fi
 
