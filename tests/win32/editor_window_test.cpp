@@ -1,5 +1,6 @@
 // The Windows library's editor in a real Win32 window under Wine: a child of the host's window that shows, pixel
-// for pixel, what the same editor renders offscreen; mouse messages reach the effect and the host as automation;
+// for pixel, what the same editor renders offscreen; mouse messages, posted or through the system's input,
+// reach the effect and the host as automation;
 // the about plate opens and closes; opening and closing leaves no windows, GDI objects or window class behind,
 // and the library can be loaded, used and freed twice in one process.
 #include <gtest/gtest.h>
@@ -378,4 +379,38 @@ TEST(EditorWindow, APressEndsWhenAnotherWindowTakesTheMouse) {
   SendMessageW(s.child(), WM_LBUTTONUP, 0, MAKELPARAM(kDecayKnob.x, kDecayKnob.y - 40));
   s.idle();
   EXPECT_EQ(s.host.getParameter(2), before);
+}
+
+// The system's own input path: the pointer pressed over a knob and dragged up past the window's top edge, where
+// only the capture still brings the moves to the editor.
+TEST(EditorWindow, ADragThroughTheSystemsInputKeepsTheKnobPastTheWindowsEdge) {
+  Session s;
+  s.open();
+  SetForegroundWindow(s.parent.handle);
+  pump();
+  auto moveTo = [&](int x, int y, DWORD buttons) {
+    POINT p{x, y};
+    ClientToScreen(s.child(), &p);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(p.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = MulDiv(p.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
+    SendInput(1, &input, sizeof input);
+    pump();
+  };
+  s.host.setParameter(3, 0.0f);
+  s.idle();
+  s.host.automation.clear();
+  const POINT knob{246, 93};  // the Damping knob, 45 x 45 at (224, 71)
+  moveTo(knob.x, knob.y, 0);
+  moveTo(knob.x, knob.y, MOUSEEVENTF_LEFTDOWN);
+  // 120 pixels up, to 27 pixels above the window, is more than half the range.
+  for (int dy = 20; dy <= 120; dy += 20) moveTo(knob.x, knob.y - dy, 0);
+  moveTo(knob.x, knob.y - 120, MOUSEEVENTF_LEFTUP);
+  s.idle();
+  EXPECT_NEAR(s.host.getParameter(3), 0.6f, 1e-5f);
+  ASSERT_FALSE(s.host.automation.empty());
+  EXPECT_EQ(s.host.automation.back().index, 3);
+  EXPECT_EQ(GetCapture(), nullptr);
 }
