@@ -1,8 +1,7 @@
 // The Windows library's editor in a real Win32 window under Wine: a child of the host's window that shows, pixel
-// for pixel, what the same editor renders offscreen; mouse messages, posted or through the system's input,
-// reach the effect and the host as automation;
-// the about plate opens and closes; opening and closing leaves no windows, GDI objects or window class behind,
-// and the library can be loaded, used and freed twice in one process.
+// for pixel, what the same editor renders offscreen; mouse messages, posted or through the system's input, reach
+// the effect and the host as automation; the about plate opens and closes; opening and closing leaves no
+// windows, GDI objects or window class behind, and the library can be loaded, used and freed twice in one process.
 #include <gtest/gtest.h>
 
 #include <cstdint>
