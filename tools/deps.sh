@@ -23,9 +23,10 @@ resources_packages=(
 )
 
 # The 32-bit Windows library: the cross-compiler (its posix-threads variant, whose C++ library has std::mutex),
-# and GoogleTest's sources from libgtest-dev, built with it.
+# and GoogleTest's sources (/usr/src/googletest), built with it for the Windows tests.
 win32_packages=(
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+  googletest
 )
 # Its tests run under 32-bit Wine, the window tests in a virtual X server.
 win32_test_packages=(
