@@ -1,7 +1,9 @@
 # Front door. `make` builds an optimised tree into build/; `make test` also installs what is missing,
-# builds a second tree with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test in both.
+# builds a second tree with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test in both;
+# then it cross-builds the 32-bit Windows library into build-win32/ and runs its tests under Wine.
 BUILD      ?= build
 SAN_BUILD  ?= build-san
+WIN32_BUILD ?= build-win32
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
@@ -25,13 +27,20 @@ else
 endif
 MANIFEST_DIR := $(patsubst %/,%,$(dir $(MANIFEST)))
 
-.PHONY: all build test stress demo bench resources deps clean install install-files uninstall
+.PHONY: all build win32 test stress demo bench resources deps clean install install-files uninstall
 
 all: build
 
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Cross-builds the 32-bit Windows library build-win32/resonance.dll (and its tests) with mingw-w64.
+win32:
+	tools/deps.sh win32
+	cmake -S . -B $(WIN32_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DRESONANCE_NATIVE_BUILD=$(abspath $(BUILD)) $(CMAKE_ARGS)
+	cmake --build $(WIN32_BUILD) -j $(JOBS)
 
 # Runs the benchmarks: the engine against its plain transcription, with a table of ratios at the end, then
 # the editor offscreen and in an X11 window on a private Xvfb.
@@ -49,6 +58,8 @@ test:
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRESONANCE_SANITIZE=ON $(CMAKE_ARGS)
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) win32
+	cd $(WIN32_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The seeded stress test at length, in both trees: a new seed each time unless
 # RESONANCE_STRESS_SEED is given, RESONANCE_STRESS_LENGTH sessions (2000: some 15 s in build/, 1.5 min
@@ -117,4 +128,4 @@ deps:
 	tools/deps.sh build
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(WIN32_BUILD)

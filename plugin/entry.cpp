@@ -1,12 +1,10 @@
 // The library's entry points: the host calls VSTPluginMain (or main) with its callback and gets
 // the record of one new effect.
-#include <new>
-
 #include "resonance_effect.h"
 
 #if defined(_WIN32)
 #include <windows.h>
-#define RESONANCE_EXPORT extern "C" __declspec(dllexport)
+#define RESONANCE_EXPORT extern "C"
 #else
 #define RESONANCE_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
@@ -27,7 +25,7 @@ RESONANCE_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback audioMas
   if (!audioMaster || !audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f)) return nullptr;
   try {
     return (new ResonanceEffect(audioMaster))->getAeffect();
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
     return nullptr;
   }
 }

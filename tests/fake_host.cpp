@@ -1,21 +1,39 @@
 #include "fake_host.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
 #include <stdexcept>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
 namespace {
+#if defined(_WIN32)
+void* openLibrary(const std::string& path) { return LoadLibraryA(path.c_str()); }
+void* findSymbol(void* library, const char* name) {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+void closeLibrary(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }
+std::string loadError() { return "LoadLibrary: error " + std::to_string(GetLastError()); }
+#else
+void* openLibrary(const std::string& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+void* findSymbol(void* library, const char* name) { return dlsym(library, name); }
+void closeLibrary(void* library) { dlclose(library); }
+std::string loadError() { return std::string("dlopen: ") + dlerror(); }
+#endif
+
 // The plug-in calls back before its record exists (audioMasterVersion from the entry point), so
 // the host being constructed is found through this pointer rather than through the record.
 thread_local FakeHost* hostBeingLoaded = nullptr;
 }  // namespace
 
 FakeHost::FakeHost(const std::string& libraryPath, VstIntPtr version) : version_(version) {
-  library_ = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!library_) throw std::runtime_error(std::string("dlopen: ") + dlerror());
-  auto entry = reinterpret_cast<VstPluginMainProc>(dlsym(library_, "VSTPluginMain"));
-  if (!entry) entry = reinterpret_cast<VstPluginMainProc>(dlsym(library_, "main"));
+  library_ = openLibrary(libraryPath);
+  if (!library_) throw std::runtime_error(loadError());
+  auto entry = reinterpret_cast<VstPluginMainProc>(findSymbol(library_, "VSTPluginMain"));
+  if (!entry) entry = reinterpret_cast<VstPluginMainProc>(findSymbol(library_, "main"));
   if (!entry) throw std::runtime_error("no entry point");
   hostBeingLoaded = this;
   effect_ = entry(callback);
@@ -28,7 +46,7 @@ FakeHost::FakeHost(const std::string& libraryPath, VstIntPtr version) : version_
 
 FakeHost::~FakeHost() {
   close();
-  if (library_) dlclose(library_);
+  if (library_) closeLibrary(library_);
 }
 
 void FakeHost::close() {

@@ -1,5 +1,5 @@
-// A host of our own for tests: loads the plug-in library with dlopen and drives it only through
-// the binary interface, as a real host does.
+// A host of our own for tests: loads the plug-in library (dlopen, or LoadLibrary on Windows) and
+// drives it only through the binary interface, as a real host does.
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a goal needs, when they are missing.
-# Usage: tools/deps.sh build|test|demo|bench|resources
+# Usage: tools/deps.sh build|test|demo|bench|resources|win32
 # As root it installs them with apt-get; otherwise it prints the exact command and fails.
 set -euo pipefail
 
@@ -29,15 +29,33 @@ resources_packages=(
   libcairo2-dev
 )
 
+# The 32-bit Windows library: the cross-compiler (its posix-threads variant, whose C++ library has std::mutex),
+# and GoogleTest's sources (/usr/src/googletest), built with it for the Windows tests.
+win32_packages=(
+  g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+  googletest
+)
+# Its tests run under 32-bit Wine, the window tests in a virtual X server.
+win32_test_packages=(
+  wine wine32:i386 xvfb xauth
+)
+
 goal=${1:-build}
 wanted=("${build_packages[@]}")
 case "$goal" in
   build) ;;
   demo|bench) wanted+=("${demo_packages[@]}") ;;
-  test) wanted+=("${test_packages[@]}") ;;
+  test) wanted+=("${test_packages[@]}" "${win32_packages[@]}" "${win32_test_packages[@]}") ;;
   resources) wanted+=("${resources_packages[@]}") ;;
-  *) echo "tools/deps.sh: unknown goal '$goal' (build, test, demo, bench or resources)" >&2; exit 2 ;;
+  win32) wanted+=("${win32_packages[@]}") ;;
+  *) echo "tools/deps.sh: unknown goal '$goal' (build, test, demo, bench, resources or win32)" >&2; exit 2 ;;
 esac
+
+# wine32 is a package of the i386 architecture, which the package manager must know first.
+needs_i386=0
+for pkg in "${wanted[@]}"; do
+  [[ "$pkg" == *:i386 ]] && ! dpkg --print-foreign-architectures | grep -qx i386 && needs_i386=1
+done
 
 missing=()
 for pkg in "${wanted[@]}"; do
@@ -49,11 +67,13 @@ done
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "Missing Debian packages. Install them with:" >&2
+  [ $needs_i386 -eq 0 ] || echo "  sudo dpkg --add-architecture i386 && sudo apt-get update" >&2
   echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
   exit 1
 fi
 
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+[ $needs_i386 -eq 0 ] || dpkg --add-architecture i386
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"

@@ -1,18 +1,56 @@
 #include "bitmap.h"
 
+#include <cstring>
 #include <limits>
 
 #include <stb/stb_image.h>
 
 #include "bitmap_resources.h"
 #include "draw_context.h"
+#include "module_instance.h"
 
+#if defined(_WIN32)
+// A bitmap resource is a BMP file without its 14-byte file header: the header is put back in front, so the one
+// decoder reads both.
+CBitmap::CBitmap(std::int32_t resourceId) {
+  HRSRC found = FindResourceW(hInstance, MAKEINTRESOURCEW(resourceId), MAKEINTRESOURCEW(2) /* RT_BITMAP */);
+  if (!found) return;
+  HGLOBAL loaded = LoadResource(hInstance, found);
+  const auto* info = loaded ? static_cast<const unsigned char*>(LockResource(loaded)) : nullptr;
+  const DWORD infoSize = SizeofResource(hInstance, found);
+  if (!info || infoSize < 40) return;
+  std::uint32_t headerSize;
+  std::memcpy(&headerSize, info, sizeof headerSize);
+  if (headerSize < 40 || headerSize > infoSize) return;
+  const std::uint32_t fileSize = 14 + infoSize;
+  const std::uint32_t pixelOffset = 14 + headerSize;
+  std::vector<unsigned char> file(fileSize);
+  const unsigned char header[14] = {'B',
+                                    'M',
+                                    static_cast<unsigned char>(fileSize),
+                                    static_cast<unsigned char>(fileSize >> 8),
+                                    static_cast<unsigned char>(fileSize >> 16),
+                                    static_cast<unsigned char>(fileSize >> 24),
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    static_cast<unsigned char>(pixelOffset),
+                                    static_cast<unsigned char>(pixelOffset >> 8),
+                                    static_cast<unsigned char>(pixelOffset >> 16),
+                                    static_cast<unsigned char>(pixelOffset >> 24)};
+  std::memcpy(file.data(), header, sizeof header);
+  std::memcpy(file.data() + sizeof header, info, infoSize);
+  decode(file.data(), file.size());
+}
+#else
 CBitmap::CBitmap(std::int32_t resourceId) {
   BitmapResourceLookup lookup = getBitmapResourceLookup();
   const unsigned char* data = nullptr;
   std::size_t size = 0;
   if (lookup && lookup(resourceId, &data, &size) && data) decode(data, size);
 }
+#endif
 
 CBitmap::CBitmap(const unsigned char* data, std::size_t size) {
   if (data) decode(data, size);

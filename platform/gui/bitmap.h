@@ -14,7 +14,8 @@ class CDrawContext;
 // Every operation runs on the host's user-interface thread.
 class CBitmap {
  public:
-  // Loads the bitmap resource `resourceId` through the installed lookup; 0 x 0 when it is missing or unreadable.
+  // Loads the bitmap resource `resourceId` through the installed lookup (on Windows: the RT_BITMAP resource of
+  // the module `hInstance`); 0 x 0 when it is missing or unreadable.
   explicit CBitmap(std::int32_t resourceId);
   // Decodes a BMP file held in memory; 0 x 0 when it is not one.
   CBitmap(const unsigned char* data, std::size_t size);

@@ -5,6 +5,8 @@
 #include "window_offscreen.h"
 #if defined(__linux__)
 #include "window_x11.h"
+#elif defined(_WIN32)
+#include "window_win32.h"
 #endif
 
 // The platform's own window inside the host's; offscreen when there is no parent or the platform's window cannot
@@ -16,6 +18,8 @@ std::unique_ptr<Window> Window::create(CFrame& frame, void* parent) {
             X11Window::open(frame, static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(parent))))
       return window;
   }
+#elif defined(_WIN32)
+  if (std::unique_ptr<Window> window = Win32Window::open(frame, parent)) return window;
 #else
   (void)parent;
 #endif

@@ -16,11 +16,20 @@ VstIntPtr VSTCALLBACK dispatchEffect(AEffect* e, VstInt32 opcode, VstInt32 index
   AudioEffect* effect = effectOf(e);
   if (!effect) return 0;
   if (opcode == effClose) {
-    effect->dispatcher(opcode, index, value, ptr, opt);
+    try {
+      effect->dispatcher(opcode, index, value, ptr, opt);
+    } catch (...) {
+    }
     delete effect;  // the record dies with the effect: no call may follow
     return 1;
   }
-  return effect->dispatcher(opcode, index, value, ptr, opt);
+  // No exception may unwind into the host, which is not built to pass ours (on 32-bit Windows it cannot): an
+  // operation that fails, such as opening the editor without memory for it, answers 0.
+  try {
+    return effect->dispatcher(opcode, index, value, ptr, opt);
+  } catch (...) {
+    return 0;
+  }
 }
 
 void VSTCALLBACK processEffect(AEffect* e, float** inputs, float** outputs, VstInt32 sampleFrames) {

@@ -1,0 +1,21 @@
+#!/bin/sh
+# Fails unless the Windows library exports exactly the VST 2 entry points and imports from no DLL but the
+# system's own KERNEL32, USER32, GDI32 and msvcrt (the C++ runtime is linked in, so nothing else travels with it).
+objdump=$1
+dll=$2
+tables=$("$objdump" -p "$dll") || exit 1
+
+exports=$(printf '%s\n' "$tables" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+  sed -n 's/^[[:space:]]*\[[[:space:]]*[0-9]*\][[:space:]]*//p' | sort | tr '\n' ' ')
+imports=$(printf '%s\n' "$tables" | sed -n 's/^[[:space:]]*DLL Name:[[:space:]]*//p' | tr 'a-z' 'A-Z' | sort | tr '\n' ' ')
+
+status=0
+if [ "$exports" != "VSTPluginMain main " ]; then
+  echo "exports: $exports" >&2
+  status=1
+fi
+if [ "$imports" != "GDI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL " ]; then
+  echo "imports: $imports" >&2
+  status=1
+fi
+exit $status

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Runs a Windows test program under 32-bit Wine in a private prefix beside the build tree, and exits with the
+# program's own exit code. Usage: wine_run.sh [--display] PROGRAM.exe [ARGS...]
+# --display runs it in a virtual X server of its own (and a prefix of its own, so its Wine server never outlives
+# that display while other tests still use it); without it no display is used at all.
+set -uo pipefail
+
+display=0
+if [ "${1:-}" = "--display" ]; then display=1; shift; fi
+program=$1
+shift
+
+# The build tree is the nearest folder above the program that holds a CMakeCache.txt.
+root=$(cd "$(dirname "$program")" && pwd)
+while [ "$root" != / ] && [ ! -f "$root/CMakeCache.txt" ]; do root=$(dirname "$root"); done
+[ -f "$root/CMakeCache.txt" ] || { echo "wine_run.sh: no build tree above $program" >&2; exit 2; }
+
+# No Mono or Gecko is installed, and no menu entries are written into the home folder.
+export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+if [ $display = 1 ]; then export WINEPREFIX=$root/wine/display; else export WINEPREFIX=$root/wine/plain; fi
+unset DISPLAY
+
+# The first test to arrive makes the prefix; the others wait for it. Without a window manager, destroying a
+# top-level window stalls for seconds unless Wine draws its own virtual desktop, hence the two keys.
+mkdir -p "$root/wine"
+exec 9>"$WINEPREFIX.lock"
+flock 9
+if [ ! -f "$WINEPREFIX/.resonance-ready" ]; then
+  rm -rf "$WINEPREFIX"
+  if ! wineboot -i >"$WINEPREFIX.log" 2>&1; then
+    echo "wine_run.sh: wineboot could not make $WINEPREFIX (see $WINEPREFIX.log)" >&2
+    exit 2
+  fi
+  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+  wineserver -w
+  touch "$WINEPREFIX/.resonance-ready"
+fi
+[ $display = 1 ] || flock -u 9
+
+xvfb=
+if [ $display = 1 ]; then
+  # Xvfb writes the number of the display it found free, and a newline, once it is ready for clients.
+  number_file=$WINEPREFIX.display
+  : >"$number_file"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" 2>/dev/null 9>&- &
+  xvfb=$!
+  for _ in $(seq 200); do
+    [ "$(wc -l <"$number_file")" -gt 0 ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.05
+  done
+  number=$(head -n 1 "$number_file")
+  if [ -z "$number" ]; then
+    echo "wine_run.sh: Xvfb did not start" >&2
+    kill "$xvfb" 2>/dev/null
+    exit 2
+  fi
+  export DISPLAY=:$number
+fi
+
+wine "$program" "$@" </dev/null
+rc=$?
+
+if [ $display = 1 ]; then
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+fi
+exit $rc
