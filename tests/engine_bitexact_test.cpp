@@ -1,6 +1,7 @@
 // The library's audio is bit-identical to the plain transcription over seeded random sessions:
 // parameter changes inside and a little outside 0..1, program changes, suspends and resumes,
-// sample-rate changes, block sizes from 0 to 4096, both callbacks, and in-place buffers.
+// sample-rate changes, block sizes from 0 to 4096, both callbacks, and in-place buffers; and, with
+// values far outside 0..1 and input samples that are not finite, in how the bank recovers.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -18,6 +19,13 @@ TEST(BitExact, RandomSessionsWithSampleRatesOutsideAnyHost) {
   for (unsigned seed = 100; seed <= 103; ++seed) {
     Lockstep s(pluginThroughTheHost(), seed);
     ASSERT_TRUE(randomSession(s, seed, 300, true));
+  }
+}
+
+TEST(BitExact, RandomSessionsWithNumbersThatAreNotFinite) {
+  for (unsigned seed = 200; seed <= 207; ++seed) {
+    Lockstep s(pluginThroughTheHost(), seed);
+    ASSERT_TRUE(randomSession(s, seed, 400, seed % 2 == 1, true));
   }
 }
 

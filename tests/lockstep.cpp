@@ -140,6 +140,14 @@ void Lockstep::fillMixed(std::size_t n, bool accumulate) {
       default: inL[i] = 4.0f * noise(rng), inR[i] = 1e-30f * noise(rng); break;
     }
   }
+  if (wild && std::uniform_int_distribution<int>(0, 3)(rng) == 0) {
+    static const float kBad[] = {std::numeric_limits<float>::quiet_NaN(), INFINITY, -INFINITY, 3.4e38f};
+    for (int k = std::uniform_int_distribution<int>(1, 3)(rng); k > 0; --k) {
+      auto& channel = std::uniform_int_distribution<int>(0, 1)(rng) ? inL : inR;
+      channel[std::uniform_int_distribution<std::size_t>(0, n - 1)(rng)] =
+          kBad[std::uniform_int_distribution<std::size_t>(0, std::size(kBad) - 1)(rng)];
+    }
+  }
   if (accumulate) {
     std::uniform_real_distribution<float> prior(-1.0f, 1.0f);
     for (std::size_t i = 0; i < n; ++i) outL[i] = prior(rng), outR[i] = prior(rng);
@@ -191,6 +199,10 @@ void Lockstep::fillNoise(std::size_t n) {
 
 float Lockstep::randomValue() {
   static const float kPlaces[] = {0.0f, 0.5f, 1.0f, 0.51f, 0.52f, 0.25f, 0.75f};
+  static const float kWild[] = {std::numeric_limits<float>::quiet_NaN(), INFINITY, -INFINITY, 1e38f, -1e38f,
+                                -1.0f, -1e-40f, 1e-40f, 3.0f, -3.0f, 40.0f};
+  if (wild && std::uniform_int_distribution<int>(0, 4)(rng) == 0)
+    return kWild[std::uniform_int_distribution<std::size_t>(0, std::size(kWild) - 1)(rng)];
   if (std::uniform_int_distribution<int>(0, 9)(rng) == 0)
     return kPlaces[std::uniform_int_distribution<std::size_t>(0, std::size(kPlaces) - 1)(rng)];
   return std::uniform_real_distribution<float>(-0.1f, 1.1f)(rng);
@@ -204,7 +216,9 @@ std::int32_t Lockstep::randomFrames() {
   return std::uniform_int_distribution<std::int32_t>(1, 512)(rng);
 }
 
-::testing::AssertionResult randomSession(Lockstep& s, unsigned seed, int steps, bool wildSampleRates) {
+::testing::AssertionResult randomSession(Lockstep& s, unsigned seed, int steps, bool wildSampleRates,
+                                         bool wildValues) {
+  s.wild = wildValues;
   std::uniform_int_distribution<int> pick(0, 99);
   for (int step = 0; step < steps; ++step) {
     const int what = pick(s.rng);

@@ -63,6 +63,9 @@ class Lockstep {
 
   std::mt19937 rng;
   ReferenceResonance reference;
+  // Values far outside 0..1 among the random ones, and input samples that are not finite among the
+  // mixed input.
+  bool wild = false;
 
  private:
   void fillMixed(std::size_t n, bool accumulate);
@@ -75,5 +78,7 @@ class Lockstep {
 
 // A seeded random session: blocks of every size through both callbacks, in place or not, between
 // parameter changes inside and a little outside 0..1, program changes, suspends and resumes and
-// sample-rate changes (with `wildSampleRates`, also NaN, infinities, 0, negative and huge ones).
-::testing::AssertionResult randomSession(Lockstep& session, unsigned seed, int steps, bool wildSampleRates);
+// sample-rate changes (with `wildSampleRates`, also NaN, infinities, 0, negative and huge ones;
+// with `wildValues`, the session's `wild` values and samples).
+::testing::AssertionResult randomSession(Lockstep& session, unsigned seed, int steps, bool wildSampleRates,
+                                         bool wildValues = false);
