@@ -8,21 +8,8 @@
 #include "audioeffectx.h"
 #include "relaxed.h"
 #include "resonance_engine.h"
+#include "resonance_parameter.h"
 #include "resonance_program.h"
-
-enum ResonanceParameter : VstInt32 {
-  kOutput = 0,
-  kMix,
-  kDecay,
-  kDamp,
-  kTranspose,
-  kTune,
-  kDetune,
-  kBypass,
-  kNumParams = 9,  // index 8 is announced to the host and carries nothing
-};
-
-constexpr VstInt32 kNumProgramValues = 7;  // parameters 0..6 belong to programs
 
 class ResonanceEffect : public AudioEffectX {
  public:

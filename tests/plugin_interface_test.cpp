@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "fake_host.h"
+#include "resonance_parameter.h"
 
 namespace {
-constexpr VstInt32 kBypassIndex = 7;
 }  // namespace
 
 TEST(PluginEntry, RecordAsTheHostReadsItAfterLoading) {
@@ -109,7 +109,7 @@ TEST(Dispatcher, FixedAnswers) {
   for (const auto& c : cases) EXPECT_EQ(host.dispatch(c.opcode, c.index, c.value), c.answer) << c.what;
   ERect* rect = reinterpret_cast<ERect*>(0x1);
   EXPECT_EQ(host.dispatch(effEditGetRect, 0, 0, &rect), 0);
-  EXPECT_EQ(host.getParameter(0), 0.5f) << "none of them changed a parameter";
+  EXPECT_EQ(host.getParameter(kOutput), 0.5f) << "none of them changed a parameter";
 }
 
 TEST(Dispatcher, ChunksAndCanDoAnswerNothing) {
@@ -141,7 +141,7 @@ TEST(Dispatcher, SampleRateAndBlockSizeAreStoredOnly) {
   EXPECT_EQ(host.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f), 0);
   EXPECT_EQ(host.dispatch(effSetBlockSize, 0, 512), 0);
   EXPECT_EQ(host.dispatch(effSetBlockSizeAndSampleRate, 0, 256, nullptr, 96000.0f), 1);
-  EXPECT_EQ(host.getParameter(kBypassIndex), 0.0f);
+  EXPECT_EQ(host.getParameter(kBypass), 0.0f);
 }
 
 // Bypass is parameter 7: suspend saves it and forces it on, resume gives the saved value back.
@@ -162,9 +162,9 @@ TEST(Dispatcher, MainsChangedSuspendsAndResumes) {
   };
   for (const auto& c : cases) {
     FakeHost host;
-    host.setParameter(kBypassIndex, c.bypassBefore);
+    host.setParameter(kBypass, c.bypassBefore);
     for (VstIntPtr value : c.mains) EXPECT_EQ(host.dispatch(effMainsChanged, 0, value), 0);
-    EXPECT_EQ(host.getParameter(kBypassIndex), c.bypassAfter) << c.what;
+    EXPECT_EQ(host.getParameter(kBypass), c.bypassAfter) << c.what;
   }
 }
 
@@ -173,10 +173,10 @@ TEST(Dispatcher, ProgramNumbersOutsideTheTableChangeNothing) {
                             static_cast<VstIntPtr>(INTPTR_MAX)}) {
     FakeHost host;
     host.dispatch(effSetProgram, 0, 3);
-    host.setParameter(2, 0.9f);
+    host.setParameter(kDecay, 0.9f);
     EXPECT_EQ(host.dispatch(effSetProgram, 0, program), 0);
     EXPECT_EQ(host.dispatch(effGetProgram), 3) << program;
-    EXPECT_EQ(host.getParameter(2), 0.9f) << program;
+    EXPECT_EQ(host.getParameter(kDecay), 0.9f) << program;
   }
 }
 
