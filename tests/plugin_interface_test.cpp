@@ -7,9 +7,6 @@
 #include "fake_host.h"
 #include "resonance_parameter.h"
 
-namespace {
-}  // namespace
-
 TEST(PluginEntry, RecordAsTheHostReadsItAfterLoading) {
   FakeHost host;
   const AEffect* e = host.effect();

@@ -67,7 +67,8 @@ TEST(Threads, AChangeFromAnotherThreadGivesTheNextBlockSilentLines) {
       host.setParameter(kDecay, 1.0f);
       host.setParameter(kDamp, noLoss);
       std::vector<float> noiseL(512), noiseR(512), outL(512), outR(512);
-      for (size_t i = 0; i < noiseL.size(); ++i) noiseL[i] = std::sin(0.37 * double(i)), noiseR[i] = std::cos(0.11 * double(i));
+      for (size_t i = 0; i < noiseL.size(); ++i)
+        noiseL[i] = float(std::sin(0.37 * double(i))), noiseR[i] = float(std::cos(0.11 * double(i)));
       float* noise[2] = {noiseL.data(), noiseR.data()};
       float* out[2] = {outL.data(), outR.data()};
       for (int b = 0; b < 20; ++b) host.processReplacing(noise, out, 512);

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a goal needs, when they are missing.
-# Usage: tools/deps.sh build|test|demo|bench
+# Usage: tools/deps.sh core|build|test|demo|bench
 # As root it installs them with apt-get; otherwise it prints the exact command and fails.
 set -euo pipefail
 
-build_packages=(
+# The plug-in and the host alone: a build with -DRESONANCE_TESTS=OFF -DRESONANCE_BENCHMARKS=OFF.
+core_packages=(
   cmake make g++ pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev
   libstb-dev fonts-liberation
+)
+# The default build adds the tests and the benchmarks.
+build_packages=(
+  "${core_packages[@]}"
+  libgtest-dev libgmock-dev libbenchmark-dev
 )
 # Real third-party VST 2 plug-ins and a real host, used only by the tests.
 test_packages=(
@@ -19,9 +24,10 @@ test_packages=(
 goal=${1:-build}
 wanted=("${build_packages[@]}")
 case "$goal" in
+  core) wanted=("${core_packages[@]}") ;;
   build|demo|bench) ;;
   test) wanted+=("${test_packages[@]}") ;;
-  *) echo "tools/deps.sh: unknown goal '$goal' (build, test, demo or bench)" >&2; exit 2 ;;
+  *) echo "tools/deps.sh: unknown goal '$goal' (core, build, test, demo or bench)" >&2; exit 2 ;;
 esac
 
 missing=()
