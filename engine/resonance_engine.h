@@ -26,6 +26,7 @@ void setEngineVectors(EngineVectors vectors);
 class ResonanceEngine {
  public:
   // The bank starts silent and rewound, with every glide at its target and the coefficients 0.
+  // Construction and destruction: one thread, while no other call runs.
   ResonanceEngine();
   ~ResonanceEngine();
   ResonanceEngine(const ResonanceEngine&) = delete;
