@@ -2,6 +2,7 @@
 # builds a second tree with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test in both.
 BUILD      ?= build
 SAN_BUILD  ?= build-san
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
@@ -25,7 +26,7 @@ else
 endif
 MANIFEST_DIR := $(patsubst %/,%,$(dir $(MANIFEST)))
 
-.PHONY: all build test demo bench deps clean install install-files uninstall
+.PHONY: all build test tsan demo bench deps clean install install-files uninstall
 
 all: build
 
@@ -46,6 +47,13 @@ test:
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRESONANCE_SANITIZE=ON $(CMAKE_ARGS)
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The tests that run threads, under ThreadSanitizer, in a tree of their own; not part of `make test`.
+tsan:
+	tools/deps.sh build
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRESONANCE_THREAD_SANITIZER=ON -DRESONANCE_BENCHMARKS=OFF $(CMAKE_ARGS)
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target resonance_engine_test resonance_plugin
+	$(TSAN_BUILD)/tests/resonance_engine_test
 
 demo:
 	tools/deps.sh demo
@@ -80,4 +88,4 @@ deps:
 	tools/deps.sh build
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD)
