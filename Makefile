@@ -26,7 +26,7 @@ else
 endif
 MANIFEST_DIR := $(patsubst %/,%,$(dir $(MANIFEST)))
 
-.PHONY: all build test tsan demo bench deps clean install install-files uninstall
+.PHONY: all build test stress tsan demo bench deps clean install install-files uninstall
 
 all: build
 
@@ -47,6 +47,21 @@ test:
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRESONANCE_SANITIZE=ON $(CMAKE_ARGS)
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The seeded stress test at length, in both trees: a new seed each time unless
+# RESONANCE_STRESS_SEED is given, RESONANCE_STRESS_LENGTH sessions (2000: some 15 s in build/, 1.5 min
+# in build-san/).
+STRESS_LENGTH ?= $(or $(RESONANCE_STRESS_LENGTH),2000)
+stress:
+	tools/deps.sh test
+	$(MAKE) build
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRESONANCE_SANITIZE=ON $(CMAKE_ARGS)
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+	@set -e; seed=$${RESONANCE_STRESS_SEED:-$$(date +%s)}; \
+	for tree in $(BUILD) $(SAN_BUILD); do \
+	  echo "stress: $$tree/tests/stress_test, seed $$seed, $(STRESS_LENGTH) sessions"; \
+	  RESONANCE_STRESS_SEED=$$seed RESONANCE_STRESS_LENGTH=$(STRESS_LENGTH) $$tree/tests/stress_test; \
+	done
 
 # The tests that run threads, under ThreadSanitizer, in a tree of their own; not part of `make test`.
 tsan:

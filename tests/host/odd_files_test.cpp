@@ -151,10 +151,12 @@ TEST(Interrupt, AStopDuringABlockedOpenTakesTheInterruptedPath) {
   ASSERT_EQ(mkfifo(folder.path("fifo").c_str(), 0600), 0);
   const int pid = startHost({"render", folder.path("fifo"), folder.path("out.wav"), "--plugin",
                              probePlugin("2x2"), "--quiet"});
-  // The open blocks in the kernel waiting for a writer.
+  // The open blocks in the kernel waiting for a writer (older kernels name the wait otherwise; the
+  // host is then given ten seconds to get there).
   const std::string wchan = "/proc/" + std::to_string(pid) + "/wchan";
   for (int tries = 0; tries < 10000; ++tries) {
-    if (fileBytes(wchan).find("wait_for_partner") != std::string::npos) break;
+    const std::string waiting = fileBytes(wchan);
+    if (waiting.find("wait_for_partner") != std::string::npos || waiting.find("fifo") != std::string::npos) break;
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the host ended before it opened the fifo";
     usleep(1000);
