@@ -4,6 +4,7 @@
 BUILD      ?= build
 SAN_BUILD  ?= build-san
 WIN32_BUILD ?= build-win32
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
@@ -27,7 +28,7 @@ else
 endif
 MANIFEST_DIR := $(patsubst %/,%,$(dir $(MANIFEST)))
 
-.PHONY: all build win32 test stress demo bench resources deps clean install install-files uninstall
+.PHONY: all build win32 test stress tsan demo bench resources deps clean install install-files uninstall
 
 all: build
 
@@ -75,6 +76,13 @@ stress:
 	  echo "stress: $$tree/tests/stress_test, seed $$seed, $(STRESS_LENGTH) sessions"; \
 	  RESONANCE_STRESS_SEED=$$seed RESONANCE_STRESS_LENGTH=$(STRESS_LENGTH) $$tree/tests/stress_test; \
 	done
+
+# The tests that run threads, under ThreadSanitizer, in a tree of their own; not part of `make test`.
+tsan:
+	tools/deps.sh build
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRESONANCE_THREAD_SANITIZER=ON -DRESONANCE_BENCHMARKS=OFF $(CMAKE_ARGS)
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target resonance_engine_test resonance_plugin
+	$(TSAN_BUILD)/tests/resonance_engine_test
 
 # Only what the demo needs: the plug-in and the host, not the tests. The editor's pictures are taken on the
 # current display, or on a private Xvfb when there is none.
@@ -128,4 +136,4 @@ deps:
 	tools/deps.sh build
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(WIN32_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(WIN32_BUILD)

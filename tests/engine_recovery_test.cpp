@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fake_host.h"
+#include "resonance_parameter.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST(Recovery, ANonFiniteInputSampleExcitesNoString) {
         FakeHost poisoned, bypassedOnce;
         for (FakeHost* h : {&poisoned, &bypassedOnce}) {
           h->dispatch(effSetProgram, 0, 4);  // a long ring
-          h->setParameter(1, 0.5f);
+          h->setParameter(kMix, 0.5f);
         }
         Stereo before = noise(1000, 3), after = noise(20000, 4), out(20000), twinOut(20000), beforeOut(1000);
         auto call = [&](FakeHost& h, Stereo& in, Stereo& o, VstInt32 frames) {
@@ -75,9 +76,9 @@ TEST(Recovery, ANonFiniteInputSampleExcitesNoString) {
         const float passed = (channel == 0 ? oneOut.left : oneOut.right)[0];
         EXPECT_TRUE(std::isnan(passed) || passed == bad) << "the dry path passes the host's sample";
         EXPECT_TRUE(std::isfinite((channel == 0 ? oneOut.right : oneOut.left)[0])) << "the other channel is sound";
-        bypassedOnce.setParameter(7, 1.0f);
+        bypassedOnce.setParameter(kBypass, 1.0f);
         call(bypassedOnce, one, twinOne, 1);
-        bypassedOnce.setParameter(7, 0.0f);
+        bypassedOnce.setParameter(kBypass, 0.0f);
 
         call(poisoned, after, out, 20000);
         call(bypassedOnce, after, twinOut, 20000);
@@ -97,14 +98,14 @@ TEST(Recovery, ABankMadeNonFiniteStartsAgainFromSilence) {
     float value;
   };
   const Case cases[] = {
-      {2, -1e-40f}, {2, -1.0f}, {2, kNaN},   {2, kInf}, {2, -kInf}, {2, 1e38f},
-      {3, kNaN},    {3, -kInf}, {3, -1e38f}, {3, -3.0f},
+      {kDecay, -1e-40f}, {kDecay, -1.0f}, {kDecay, kNaN},   {kDecay, kInf}, {kDecay, -kInf}, {kDecay, 1e38f},
+      {kDamp, kNaN},    {kDamp, -kInf}, {kDamp, -1e38f}, {kDamp, -3.0f},
   };
   for (const Case& c : cases) {
     for (const VstInt32 badFrames : {64, 4096}) {
       FakeHost host, fresh;
-      host.setParameter(1, 0.5f);
-      fresh.setParameter(1, 0.5f);
+      host.setParameter(kMix, 0.5f);
+      fresh.setParameter(kMix, 0.5f);
       Stereo in = noise(4096, 6), out(4096), freshOut(4096);
       host.processReplacing(in.ptr(), out.ptr(), 4096);
       const float sane = host.getParameter(c.index);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fake_host.h"
+#include "resonance_parameter.h"
 #include "reference_resonance.h"
 
 namespace {
@@ -77,46 +78,46 @@ TEST(Coefficients, FromParameterValues) {
   };
   for (const auto& c : feedbackTable) {
     ReferenceResonance r;
-    r.setParameter(4, c.transpose);
-    r.setParameter(2, c.decay);
+    r.setParameter(kTranspose, c.transpose);
+    r.setParameter(kDecay, c.decay);
     EXPECT_NEAR(r.feedback, c.feedback, 1e-6) << c.transpose << " " << c.decay;
   }
 
   ReferenceResonance r;
   const std::pair<float, float> gain[] = {{0.5f, 1.0f}, {1.0f, 4.0f}, {0.0f, 0.0f}};
   for (const auto& [value, expected] : gain) {
-    r.setParameter(0, value);
+    r.setParameter(kOutput, value);
     EXPECT_EQ(r.outputGain, expected);
   }
-  r.setParameter(3, 0.0f);
+  r.setParameter(kDamp, 0.0f);
   EXPECT_NEAR(r.damping[7], 0.99729, 1e-5);
-  r.setParameter(3, 1.0f);
+  r.setParameter(kDamp, 1.0f);
   EXPECT_NEAR(r.damping[0], 0.54201, 1e-5);
 
   const std::pair<float, float> transpose[] = {{0.5f, 1.0f},  {0.51f, 1.0f}, {0.52f, 1.0594631f}, {0.0f, 0.25f},
                                                {1.0f, 4.0f},  {0.25f, 0.5f}, {0.75f, 2.0f},       {1.5f, 16.0f}};
   for (const auto& [value, ratio] : transpose) {
-    r.setParameter(4, value);
+    r.setParameter(kTranspose, value);
     EXPECT_FLOAT_EQ(r.transposeTarget, ratio) << value;
     EXPECT_EQ(r.transposeRatio, r.transposeTarget);
   }
 
-  r.setParameter(5, 0.5f);
+  r.setParameter(kTune, 0.5f);
   EXPECT_NEAR(r.tuneTarget, 1.000002, 1e-6);
   EXPECT_NE(r.tuneTarget, 1.0f);
-  r.setParameter(5, 0.0f);
+  r.setParameter(kTune, 0.0f);
   EXPECT_NEAR(r.tuneTarget, 0.943877, 1e-6);
-  r.setParameter(5, 1.0f);
+  r.setParameter(kTune, 1.0f);
   EXPECT_NEAR(r.tuneTarget, 1.059464, 1e-6);
 }
 
 TEST(Glides, TuneSlewsThenApproachesAndSnaps) {
   ReferenceResonance r;
-  r.setParameter(5, 0.0f);
+  r.setParameter(kTune, 0.0f);
   r.suspend();  // the reset ends the glide: start from one semitone down
   r.resume();
   EXPECT_EQ(r.tuneRatio, r.tuneTarget);
-  r.setParameter(5, 1.0f);
+  r.setParameter(kTune, 1.0f);
   EXPECT_NE(r.tuneRatio, r.tuneTarget) << "setParameter does not move the ratio";
 
   Stereo in(1), out(1);
@@ -142,16 +143,16 @@ TEST(Glides, TuneSlewsThenApproachesAndSnaps) {
 TEST(Glides, DetuneApproachesAndSmallChangesSnap) {
   ReferenceResonance r;
   Stereo in(1), out(1);
-  r.setParameter(6, 0.0019f);
+  r.setParameter(kDetune, 0.0019f);
   r.processReplacing(in.ptr(), out.ptr(), 1);
   EXPECT_EQ(r.detuneAmount, r.detuneTarget) << "a change within 0.002 snaps in one sample";
-  r.setParameter(6, 0.0f);
+  r.setParameter(kDetune, 0.0f);
   r.processReplacing(in.ptr(), out.ptr(), 1);
-  r.setParameter(6, 0.0021f);
+  r.setParameter(kDetune, 0.0021f);
   r.processReplacing(in.ptr(), out.ptr(), 1);
   EXPECT_LT(r.detuneAmount, r.detuneTarget) << "a larger one glides";
 
-  r.setParameter(6, 1.0f);
+  r.setParameter(kDetune, 1.0f);
   int samples = 0;
   while (r.detuneAmount != r.detuneTarget && samples < 100000) {
     r.processReplacing(in.ptr(), out.ptr(), 1);
@@ -162,8 +163,8 @@ TEST(Glides, DetuneApproachesAndSmallChangesSnap) {
 
 TEST(Processing, DryPathWithMixAtZero) {
   FakeHost host;
-  host.setParameter(1, 0.0f);
-  host.setParameter(0, 0.75f);  // gain 2.25
+  host.setParameter(kMix, 0.0f);
+  host.setParameter(kOutput, 0.75f);  // gain 2.25
   const double gain = float(0.75 * 0.75 * 4.0);
   Stereo in(64), out(64);
   for (size_t i = 0; i < in.size(); ++i) {
@@ -188,8 +189,8 @@ TEST(Processing, DryPathWithMixAtZero) {
 
 TEST(Processing, ImpulseResponseOfAFreshBank) {
   FakeHost host;
-  host.setParameter(1, 1.0f);  // wet only
-  host.setParameter(3, 0.0f);  // damping 0.99729
+  host.setParameter(kMix, 1.0f);  // wet only
+  host.setParameter(kDamp, 0.0f);  // damping 0.99729
   Stereo in(300), out(300);
   in.left[0] = in.right[0] = 1.0f;
   host.processReplacing(in.ptr(), out.ptr(), 300);
@@ -206,7 +207,7 @@ TEST(Processing, BypassLetsTheBankRingOutAndPassesTheDrySignal) {
   FakeHost ringing, reference;
   for (FakeHost* h : {&ringing, &reference}) {
     h->dispatch(effSetProgram, 0, 4);  // "Almost reverb": a long ring
-    h->setParameter(1, 0.5f);
+    h->setParameter(kMix, 0.5f);
   }
   Stereo noise(8192), out(8192);
   uint32_t seed = 1;
@@ -215,7 +216,7 @@ TEST(Processing, BypassLetsTheBankRingOutAndPassesTheDrySignal) {
     noise.left[i] = noise.right[i] = float(int32_t(seed) / 2147483648.0);
   }
   ringing.processReplacing(noise.ptr(), out.ptr(), 8192);
-  ringing.setParameter(7, 1.0f);
+  ringing.setParameter(kBypass, 1.0f);
 
   Stereo silence(44100), tail(44100);
   ringing.processReplacing(silence.ptr(), tail.ptr(), 44100);
@@ -227,7 +228,7 @@ TEST(Processing, BypassLetsTheBankRingOutAndPassesTheDrySignal) {
   Stereo withInput(256), withoutInput(256), a(256), b(256);
   FakeHost& twin = reference;
   twin.processReplacing(noise.ptr(), out.ptr(), 8192);
-  twin.setParameter(7, 1.0f);
+  twin.setParameter(kBypass, 1.0f);
   twin.processReplacing(silence.ptr(), tail.ptr(), 44100);
   for (size_t i = 0; i < withInput.size(); ++i) withInput.left[i] = withInput.right[i] = 0.25f;
   ringing.processReplacing(withInput.ptr(), a.ptr(), 256);

@@ -7,6 +7,7 @@
 
 #include "audioeffect.h"
 #include "fake_host.h"
+#include "resonance_parameter.h"
 
 namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -107,16 +108,16 @@ TEST(ParameterValues, KeptAndReadBack) {
   for (VstInt32 i = 0; i < 7; ++i) EXPECT_EQ(host.getParameter(i), std::vector<float>({0.5f, 0.25f, 0.25f, 0.25f, 0.5f, 0.5f, 0.0f})[i]);
 
   // Values are stored as received, without clamping.
-  host.setParameter(2, 1.7f);
-  EXPECT_EQ(host.getParameter(2), 1.7f);
-  host.setParameter(4, kNaN);
-  EXPECT_TRUE(std::isnan(host.getParameter(4)));
+  host.setParameter(kDecay, 1.7f);
+  EXPECT_EQ(host.getParameter(kDecay), 1.7f);
+  host.setParameter(kTranspose, kNaN);
+  EXPECT_TRUE(std::isnan(host.getParameter(kTranspose)));
 
   // Bypass is kept as a whole number cut toward zero.
   const std::pair<float, float> bypass[] = {{0.999f, 0.0f}, {1.0f, 1.0f}, {1.99f, 1.0f}, {0.0f, 0.0f},
                                             {kNaN, 0.0f},   {kInf, 0.0f}, {-kInf, 0.0f}, {3e9f, 0.0f}};
   for (const auto& [value, kept] : bypass) {
-    host.setParameter(7, value);
-    EXPECT_EQ(host.getParameter(7), kept) << value;
+    host.setParameter(kBypass, value);
+    EXPECT_EQ(host.getParameter(kBypass), kept) << value;
   }
 }

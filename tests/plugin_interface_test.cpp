@@ -5,10 +5,7 @@
 #include <cstring>
 
 #include "fake_host.h"
-
-namespace {
-constexpr VstInt32 kBypassIndex = 7;
-}  // namespace
+#include "resonance_parameter.h"
 
 TEST(PluginEntry, RecordAsTheHostReadsItAfterLoading) {
   FakeHost host;
@@ -100,7 +97,7 @@ TEST(Dispatcher, FixedAnswers) {
   };
   FakeHost host;
   for (const auto& c : cases) EXPECT_EQ(host.dispatch(c.opcode, c.index, c.value), c.answer) << c.what;
-  EXPECT_EQ(host.getParameter(0), 0.5f) << "none of them changed a parameter";
+  EXPECT_EQ(host.getParameter(kOutput), 0.5f) << "none of them changed a parameter";
 }
 
 TEST(Dispatcher, EditorOpcodesReachTheEditor) {
@@ -121,7 +118,7 @@ TEST(Dispatcher, EditorOpcodesReachTheEditor) {
   EXPECT_EQ(host.dispatch(effSetEditKnobMode, 0, 2), 1);
   EXPECT_EQ(host.dispatch(effEditClose), 0);
   EXPECT_EQ(host.dispatch(effEditIdle), 0) << "idle while closed";
-  EXPECT_EQ(host.getParameter(0), 0.5f) << "none of them changed a parameter";
+  EXPECT_EQ(host.getParameter(kOutput), 0.5f) << "none of them changed a parameter";
   EXPECT_TRUE(host.automation.empty());
 }
 
@@ -154,7 +151,7 @@ TEST(Dispatcher, SampleRateAndBlockSizeAreStoredOnly) {
   EXPECT_EQ(host.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f), 0);
   EXPECT_EQ(host.dispatch(effSetBlockSize, 0, 512), 0);
   EXPECT_EQ(host.dispatch(effSetBlockSizeAndSampleRate, 0, 256, nullptr, 96000.0f), 1);
-  EXPECT_EQ(host.getParameter(kBypassIndex), 0.0f);
+  EXPECT_EQ(host.getParameter(kBypass), 0.0f);
 }
 
 // Bypass is parameter 7: suspend saves it and forces it on, resume gives the saved value back.
@@ -175,9 +172,9 @@ TEST(Dispatcher, MainsChangedSuspendsAndResumes) {
   };
   for (const auto& c : cases) {
     FakeHost host;
-    host.setParameter(kBypassIndex, c.bypassBefore);
+    host.setParameter(kBypass, c.bypassBefore);
     for (VstIntPtr value : c.mains) EXPECT_EQ(host.dispatch(effMainsChanged, 0, value), 0);
-    EXPECT_EQ(host.getParameter(kBypassIndex), c.bypassAfter) << c.what;
+    EXPECT_EQ(host.getParameter(kBypass), c.bypassAfter) << c.what;
   }
 }
 
@@ -186,10 +183,10 @@ TEST(Dispatcher, ProgramNumbersOutsideTheTableChangeNothing) {
                             static_cast<VstIntPtr>(INTPTR_MAX)}) {
     FakeHost host;
     host.dispatch(effSetProgram, 0, 3);
-    host.setParameter(2, 0.9f);
+    host.setParameter(kDecay, 0.9f);
     EXPECT_EQ(host.dispatch(effSetProgram, 0, program), 0);
     EXPECT_EQ(host.dispatch(effGetProgram), 3) << program;
-    EXPECT_EQ(host.getParameter(2), 0.9f) << program;
+    EXPECT_EQ(host.getParameter(kDecay), 0.9f) << program;
   }
 }
 

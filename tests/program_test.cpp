@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fake_host.h"
+#include "resonance_parameter.h"
 
 namespace {
 
@@ -49,15 +50,15 @@ TEST(Programs, FactoryProgramsSelectTheirValuesAndNames) {
 TEST(Programs, OutputAndMixAreSharedTheOthersBelongToTheCurrentProgram) {
   FakeHost host;
   host.dispatch(effSetProgram, 0, 3);
-  host.setParameter(0, 0.8f);
-  host.setParameter(1, 0.6f);
-  host.setParameter(2, 0.1f);
-  host.setParameter(6, 0.3f);
+  host.setParameter(kOutput, 0.8f);
+  host.setParameter(kMix, 0.6f);
+  host.setParameter(kDecay, 0.1f);
+  host.setParameter(kDetune, 0.3f);
   for (VstInt32 p : {0, 1, 2, 4, 5}) {
     host.dispatch(effSetProgram, 0, p);
-    EXPECT_EQ(host.getParameter(0), 0.8f) << p;
-    EXPECT_EQ(host.getParameter(1), 0.6f) << p;
-    EXPECT_NE(host.getParameter(2), 0.1f) << p;
+    EXPECT_EQ(host.getParameter(kOutput), 0.8f) << p;
+    EXPECT_EQ(host.getParameter(kMix), 0.6f) << p;
+    EXPECT_NE(host.getParameter(kDecay), 0.1f) << p;
   }
   host.dispatch(effSetProgram, 0, 3);
   EXPECT_EQ(soundValues(host), (std::vector<float>{0.8f, 0.6f, 0.1f, 0.75f, 0.25f, 0.5f, 0.3f}))
@@ -66,9 +67,9 @@ TEST(Programs, OutputAndMixAreSharedTheOthersBelongToTheCurrentProgram) {
 
 TEST(Programs, BypassBelongsToNoProgram) {
   FakeHost host;
-  host.setParameter(7, 1.0f);
+  host.setParameter(kBypass, 1.0f);
   host.dispatch(effSetProgram, 0, 5);
-  EXPECT_EQ(host.getParameter(7), 1.0f);
+  EXPECT_EQ(host.getParameter(kBypass), 1.0f);
 }
 
 TEST(Programs, Names) {

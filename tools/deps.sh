@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a goal needs, when they are missing.
-# Usage: tools/deps.sh build|test|demo|bench|resources|win32
+# Usage: tools/deps.sh core|build|test|demo|bench|resources|win32
 # As root it installs them with apt-get; otherwise it prints the exact command and fails.
 set -euo pipefail
 
-build_packages=(
+# The plug-in and the host alone: a build with -DRESONANCE_TESTS=OFF -DRESONANCE_BENCHMARKS=OFF.
+core_packages=(
   cmake make g++ pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev
   libstb-dev fonts-liberation
   libx11-dev libxtst-dev
+)
+# The default build adds the tests and the benchmarks.
+build_packages=(
+  "${core_packages[@]}"
+  libgtest-dev libgmock-dev libbenchmark-dev
 )
 # Real third-party VST 2 plug-ins and a real host, used only by the tests; cairo so that the bitmap painter is
 # compiled with the tests and cannot rot; a private X server for the editor's window.
@@ -43,12 +48,13 @@ win32_test_packages=(
 goal=${1:-build}
 wanted=("${build_packages[@]}")
 case "$goal" in
+  core) wanted=("${core_packages[@]}") ;;
   build) ;;
   demo|bench) wanted+=("${demo_packages[@]}") ;;
   test) wanted+=("${test_packages[@]}" "${win32_packages[@]}" "${win32_test_packages[@]}") ;;
   resources) wanted+=("${resources_packages[@]}") ;;
   win32) wanted+=("${win32_packages[@]}") ;;
-  *) echo "tools/deps.sh: unknown goal '$goal' (build, test, demo, bench, resources or win32)" >&2; exit 2 ;;
+  *) echo "tools/deps.sh: unknown goal '$goal' (core, build, test, demo, bench, resources or win32)" >&2; exit 2 ;;
 esac
 
 # wine32 is a package of the i386 architecture, which the package manager must know first.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fake_host.h"
+#include "resonance_parameter.h"
 
 namespace {
 
@@ -106,8 +107,8 @@ bool readWav(const std::string& path, Stereo& audio) {
 // The parameter values Ardour saved with the session and sends again when it loads it.
 std::vector<float> sessionValues(FakeHost& host, int program, float mix, float detune) {
   host.dispatch(effSetProgram, 0, program);
-  host.setParameter(1, mix);
-  host.setParameter(6, detune);
+  host.setParameter(kMix, mix);
+  host.setParameter(kDetune, detune);
   std::vector<float> values;
   for (VstInt32 i = 0; i < host.effect()->numParams; ++i) values.push_back(host.getParameter(i));
   return values;
@@ -127,8 +128,8 @@ Stereo renderLikeArdour(const Stereo& region, std::size_t frames, int program, f
   host.dispatch(effGetVstVersion);
   host.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(kSampleRate));
   host.dispatch(effSetBlockSize, 0, kArdourBlockSize);
-  host.setParameter(1, saved[1]);
-  host.setParameter(6, saved[6]);
+  host.setParameter(kMix, saved[1]);
+  host.setParameter(kDetune, saved[6]);
   host.dispatch(effMainsChanged, 0, 1);
   for (VstInt32 i = 0; i < count; ++i) host.setParameter(i, saved[i]);
   host.dispatch(effGetVstVersion);
