@@ -7,7 +7,7 @@ CMAKE_ARGS ?=
 
 # Where `make install` puts the plug-in and the host: system-wide as root or when PREFIX is given
 # (PREFIX/lib/vst, PREFIX/bin), otherwise for the user (~/.vst, ~/.local/bin): where most Linux
-# VST 2 hosts look. DESTDIR stages the whole tree elsewhere. The manifest lists every file and
+# VST 2 hosts look. The LV2 bundle goes to PREFIX/lib/lv2 or ~/.lv2, where LV2 hosts look. DESTDIR stages the whole tree elsewhere. The manifest lists every file and
 # folder made, so that `make uninstall` removes exactly those.
 ifeq ($(origin PREFIX),undefined)
   ifeq ($(shell id -u),0)
@@ -16,10 +16,12 @@ ifeq ($(origin PREFIX),undefined)
 endif
 ifneq ($(PREFIX),)
   VST_DIR  := $(PREFIX)/lib/vst
+  LV2_DIR  := $(PREFIX)/lib/lv2
   BIN_DIR  := $(PREFIX)/bin
   MANIFEST := $(PREFIX)/share/resonance/install-manifest
 else
   VST_DIR  := $(HOME)/.vst
+  LV2_DIR  := $(HOME)/.lv2
   BIN_DIR  := $(HOME)/.local/bin
   MANIFEST := $(HOME)/.local/share/resonance/install-manifest
 endif
@@ -62,10 +64,13 @@ install-files:
 	[ -z '$(DESTDIR)' ] || mkdir -p '$(DESTDIR)/'; \
 	folder() { [ -d "$(DESTDIR)$$1" ] && return 0; folder "$$(dirname "$$1")"; \
 	  mkdir "$(DESTDIR)$$1"; echo "dir $$1" >>"$$list"; }; \
-	put() { folder "$$(dirname "$$2")"; install -m 755 "$$1" "$(DESTDIR)$$2"; echo "file $$2" >>"$$list"; \
+	put() { folder "$$(dirname "$$2")"; install -m "$${3:-755}" "$$1" "$(DESTDIR)$$2"; echo "file $$2" >>"$$list"; \
 	  echo "installed $(DESTDIR)$$2"; }; \
 	put '$(BUILD)/resonance.so' '$(VST_DIR)/resonance.so'; \
 	put '$(BUILD)/resonance' '$(BIN_DIR)/resonance'; \
+	for f in '$(BUILD)'/resonance.lv2/*; do \
+	  case "$$f" in *.so) mode=755;; *) mode=644;; esac; \
+	  put "$$f" "$(LV2_DIR)/resonance.lv2/$$(basename "$$f")" $$mode; done; \
 	folder '$(MANIFEST_DIR)'; echo 'file $(MANIFEST)' >>"$$list"; \
 	install -m 644 "$$list" '$(DESTDIR)$(MANIFEST)'
 

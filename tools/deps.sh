@@ -9,11 +9,14 @@ build_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev
   libstb-dev fonts-liberation
+  lv2-dev liblilv-dev
 )
-# Real third-party VST 2 plug-ins and a real host, used only by the tests.
+# Real third-party VST 2 plug-ins and a real host, and the LV2 tools (lv2apply, and sord_validate,
+# which lv2_validate needs), used only by the tests.
 test_packages=(
   dragonfly-reverb-vst lsp-plugins-vst zam-plugins dpf-plugins-vst
   ardour
+  lilv-utils sordi
 )
 
 goal=${1:-build}
