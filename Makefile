@@ -35,11 +35,13 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Runs the benchmarks: the engine against its plain transcription, with a table of ratios at the end.
+# Runs the benchmarks: the engine against its plain transcription, with a table of ratios at the end,
+# then the LV2 wrapper against the VST 2 callback.
 bench:
 	tools/deps.sh bench
 	$(MAKE) build
 	$(BUILD)/bench/engine_bench
+	$(BUILD)/bench/lv2_bench
 
 test:
 	tools/deps.sh test
