@@ -192,7 +192,8 @@ TEST_F(Lv2PluginTest, PresetsAreTheFactoryProgramsByName) {
 // At every preset, both editions give the same samples.
 TEST_F(Lv2PluginTest, RendersAtEachPresetAsTheVst2Library) {
   ASSERT_NE(plugin(), nullptr);
-  const Signal signal = testSignal(24000);
+  constexpr std::uint32_t kBlock = 512;
+  const Signal signal = testSignal(48 * kBlock);
   const std::vector<PortRecord> ports = host->ports(plugin());
   std::vector<PresetRecord> presets = host->presets(plugin());
   ASSERT_EQ(presets.size(), 6u);
@@ -206,7 +207,7 @@ TEST_F(Lv2PluginTest, RendersAtEachPresetAsTheVst2Library) {
       if (p.label == names[k])
         for (std::uint32_t port = 0; port < kNumControlPorts; ++port)
           if (p.values.count(ports[port].symbol)) pair.lv2.control(port) = p.values.at(ports[port].symbol);
-    for (std::size_t at = 0; at < signal.left.size(); at += 512) pair.runBlock(signal, at, 512, false);
+    for (std::size_t at = 0; at + kBlock <= signal.left.size(); at += kBlock) pair.runBlock(signal, at, kBlock, false);
   }
 }
 
