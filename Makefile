@@ -27,7 +27,7 @@ else
 endif
 MANIFEST_DIR := $(patsubst %/,%,$(dir $(MANIFEST)))
 
-.PHONY: all build test demo bench deps clean install install-files uninstall
+.PHONY: all build test demo bench resources deps clean install install-files uninstall
 
 all: build
 
@@ -35,12 +35,13 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Runs the benchmarks: the engine against its plain transcription, with a table of ratios at the end,
-# then the LV2 wrapper against the VST 2 callback.
+# Runs the benchmarks: the engine against its plain transcription, with a table of ratios at the end, then
+# the editor offscreen, then the LV2 wrapper against the VST 2 callback.
 bench:
 	tools/deps.sh bench
 	$(MAKE) build
 	$(BUILD)/bench/engine_bench
+	$(BUILD)/bench/editor_bench
 	$(BUILD)/bench/lv2_bench
 
 test:
@@ -56,10 +57,22 @@ demo:
 	$(MAKE) build
 	$(BUILD)/resonance demo out/
 
+# Repaints the editor's bitmaps into resources/ with the cairo painter (a developer's tool, never part of the
+# plug-in), and writes pictures to check them by into $(BUILD)/review/: the layout's rectangles over the face
+# (layout.png), the face as the editor shows it unbypassed and bypassed (editor.png), and the about plate (about.png).
+resources:
+	tools/deps.sh resources
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS) --target resonance_painter
+	mkdir -p $(BUILD)/review
+	$(BUILD)/tools/painter/resonance_painter resources --review $(BUILD)/review
+
 install: build
 	@$(MAKE) --no-print-directory install-files
 
-# What `make install` does once the tree is built; installing again first uninstalls.
+# What `make install` does once the tree is built; installing again first uninstalls. The plug-in goes in as
+# Resonance.so, since hosts that get no name from a plug-in show its file's; one installed under the old name
+# resonance.so is removed first, so a host never finds the same plug-in twice.
 install-files:
 	@if [ -f '$(DESTDIR)$(MANIFEST)' ]; then $(MAKE) --no-print-directory uninstall; fi
 	@set -e; list=$$(mktemp); trap 'rm -f "$$list"' EXIT; \
@@ -68,7 +81,9 @@ install-files:
 	  mkdir "$(DESTDIR)$$1"; echo "dir $$1" >>"$$list"; }; \
 	put() { folder "$$(dirname "$$2")"; install -m "$${3:-755}" "$$1" "$(DESTDIR)$$2"; echo "file $$2" >>"$$list"; \
 	  echo "installed $(DESTDIR)$$2"; }; \
-	put '$(BUILD)/resonance.so' '$(VST_DIR)/resonance.so'; \
+	if [ -f '$(DESTDIR)$(VST_DIR)/resonance.so' ]; then rm -f '$(DESTDIR)$(VST_DIR)/resonance.so'; \
+	  echo 'removed $(DESTDIR)$(VST_DIR)/resonance.so (the old name)'; fi; \
+	put '$(BUILD)/resonance.so' '$(VST_DIR)/Resonance.so'; \
 	put '$(BUILD)/resonance' '$(BIN_DIR)/resonance'; \
 	for f in '$(BUILD)'/resonance.lv2/*; do \
 	  case "$$f" in *.so) mode=755;; *) mode=644;; esac; \

@@ -14,6 +14,8 @@ class LedIndicator : public CControl {
   // Draws the picture of the current state opaquely into the rectangle the lamp was built with.
   void draw(CDrawContext* context) override;
 
+  CBitmap* getBitmap() const { return bitmap; }
+
  private:
   CBitmap* bitmap;
   CPoint offOffset;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "resonance_editor.h"
+
 namespace {
 
 constexpr VstInt32 kUniqueId = fourCharCode('K', 'r', 'v', 'n');
@@ -43,7 +45,8 @@ ResonanceEffect::ResonanceEffect(audioMasterCallback audioMaster)
     for (int k = 0; k < kNumProgramValues; ++k) programs[p].slot(k) = kFactoryPrograms[p].values[k];
   }
 
-  // The editor is created here once the effect has one; until then the editor opcodes answer 0.
+  // The editor hands itself to the effect, which owns it from then on and announces it to the host.
+  editor = new ResonanceEditor(this);
 
   setProgram(0);
   suspend();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# `make install` puts the plug-in, its LV2 bundle and the host where Linux hosts and shells look,
-# and `make uninstall` leaves the file system exactly as it found it.
+# `make install` puts the plug-in (as Resonance.so), its LV2 bundle and the host where Linux hosts
+# and shells look, replaces a plug-in installed under the old name resonance.so, and `make
+# uninstall` leaves the file system exactly as it found it.
 #
 #   install_test.sh SOURCE_DIR BUILD_DIR
 set -uo pipefail
@@ -50,17 +51,34 @@ check_case() {
 # even as root.
 mkdir -p "$work/home/.vst" "$work/home/.lv2/other.lv2" "$work/stage"
 touch "$work/home/.vst/other.so" "$work/home/.lv2/other.lv2/manifest.ttl"
-check_case user "$work/home" "$work/home/.vst/resonance.so" "$work/home/.local/bin/resonance" PREFIX=
+check_case user "$work/home" "$work/home/.vst/Resonance.so" "$work/home/.local/bin/resonance" PREFIX=
 # System-wide under a PREFIX, staged through DESTDIR.
-check_case system "$work/home" "$work/stage/opt/resonance/lib/vst/resonance.so" \
+check_case system "$work/home" "$work/stage/opt/resonance/lib/vst/Resonance.so" \
   "$work/stage/opt/resonance/bin/resonance" PREFIX=/opt/resonance DESTDIR="$work/stage"
 # No PREFIX: system-wide under /usr/local as root, the user's folders otherwise.
 if [ "$(id -u)" -eq 0 ]; then
-  check_case default "$work/home" "$work/stage/usr/local/lib/vst/resonance.so" \
+  check_case default "$work/home" "$work/stage/usr/local/lib/vst/Resonance.so" \
     "$work/stage/usr/local/bin/resonance" DESTDIR="$work/stage"
 else
-  check_case default "$work/home" "$work/stage$work/home/.vst/resonance.so" \
+  check_case default "$work/home" "$work/stage$work/home/.vst/Resonance.so" \
     "$work/stage$work/home/.local/bin/resonance" DESTDIR="$work/stage"
+fi
+
+# An installation from before the plug-in took its capital letter, copied in by hand: installing replaces
+# it, so hosts do not find the same plug-in twice, and leaves other plug-ins alone.
+old_home=$work/old-home
+mkdir -p "$old_home/.vst"
+echo 'an older build' >"$old_home/.vst/resonance.so"
+touch "$old_home/.vst/other.so"
+if HOME=$old_home run_make install-files PREFIX=; then
+  [ ! -e "$old_home/.vst/resonance.so" ] && cmp -s "$build_dir/resonance.so" "$old_home/.vst/Resonance.so" &&
+    [ -f "$old_home/.vst/other.so" ] ||
+    { echo "FAIL (old name): the plug-in under its old name was not replaced"; ls -l "$old_home/.vst";
+      failures=$((failures + 1)); }
+  HOME=$old_home run_make uninstall PREFIX= ||
+    { echo "FAIL (old name): make uninstall"; failures=$((failures + 1)); }
+else
+  echo "FAIL (old name): make install-files"; failures=$((failures + 1))
 fi
 
 if [ "$failures" -ne 0 ]; then

@@ -1,5 +1,5 @@
 // A host that loads build/resonance.so sees the record, the dispatcher answers and the host calls
-// that a VST 2 effect with two ins, two outs, nine parameters, six programs and no editor gives.
+// that a VST 2 effect with two ins, two outs, nine parameters, six programs and an editor gives.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,7 +19,7 @@ TEST(PluginEntry, RecordAsTheHostReadsItAfterLoading) {
   EXPECT_EQ(e->numParams, 9);
   EXPECT_EQ(e->numInputs, 2);
   EXPECT_EQ(e->numOutputs, 2);
-  EXPECT_EQ(e->flags, effFlagsCanMono | effFlagsCanReplacing);  // 24: no editor yet
+  EXPECT_EQ(e->flags, effFlagsHasEditor | effFlagsCanMono | effFlagsCanReplacing);  // 25
   EXPECT_EQ(e->initialDelay, 0);
   EXPECT_EQ(e->ioRatio, 1.0f);
   EXPECT_NE(e->object, nullptr);
@@ -96,20 +96,33 @@ TEST(Dispatcher, FixedAnswers) {
       {"end set program", effEndSetProgram, 0, 0, 0},
       {"opcode beyond the table", 70, 0, 0, 0},
       {"negative opcode", -5, 0, 0, 0},
-      // Without an editor the editor's opcodes do nothing.
-      {"edit open", effEditOpen, 0, 0, 0},
-      {"edit close", effEditClose, 0, 0, 0},
-      {"edit idle", effEditIdle, 0, 0, 0},
       {"edit draw", effEditDraw, 0, 0, 0},
-      {"edit key down", effEditKeyDown, 'a', 0, 0},
-      {"edit key up", effEditKeyUp, 'a', 0, 0},
-      {"knob mode", effSetEditKnobMode, 0, 2, 0},
   };
   FakeHost host;
   for (const auto& c : cases) EXPECT_EQ(host.dispatch(c.opcode, c.index, c.value), c.answer) << c.what;
-  ERect* rect = reinterpret_cast<ERect*>(0x1);
-  EXPECT_EQ(host.dispatch(effEditGetRect, 0, 0, &rect), 0);
   EXPECT_EQ(host.getParameter(0), 0.5f) << "none of them changed a parameter";
+}
+
+TEST(Dispatcher, EditorOpcodesReachTheEditor) {
+  FakeHost host;
+  ERect* rect = nullptr;
+  ASSERT_EQ(host.dispatch(effEditGetRect, 0, 0, &rect), 1);
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->left, 0);
+  EXPECT_EQ(rect->top, 0);
+  EXPECT_EQ(rect->right, 320);
+  EXPECT_EQ(rect->bottom, 225);
+  EXPECT_EQ(host.dispatch(effEditGetRect, 0, 0, nullptr), 0) << "no place to write the rectangle";
+  // A null parent opens the editor with no window on screen.
+  EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, nullptr), 1);
+  EXPECT_EQ(host.dispatch(effEditIdle), 0);
+  EXPECT_EQ(host.dispatch(effEditKeyDown, 'a'), -1) << "the editor takes no keys";
+  EXPECT_EQ(host.dispatch(effEditKeyUp, 'a'), -1);
+  EXPECT_EQ(host.dispatch(effSetEditKnobMode, 0, 2), 1);
+  EXPECT_EQ(host.dispatch(effEditClose), 0);
+  EXPECT_EQ(host.dispatch(effEditIdle), 0) << "idle while closed";
+  EXPECT_EQ(host.getParameter(0), 0.5f) << "none of them changed a parameter";
+  EXPECT_TRUE(host.automation.empty());
 }
 
 TEST(Dispatcher, ChunksAndCanDoAnswerNothing) {

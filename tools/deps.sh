@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a goal needs, when they are missing.
-# Usage: tools/deps.sh build|test|demo|bench
+# Usage: tools/deps.sh build|test|demo|bench|resources
 # As root it installs them with apt-get; otherwise it prints the exact command and fails.
 set -euo pipefail
 
@@ -11,12 +11,18 @@ build_packages=(
   libstb-dev fonts-liberation
   lv2-dev liblilv-dev
 )
-# Real third-party VST 2 plug-ins and a real host, and the LV2 tools (lv2apply, and sord_validate,
-# which lv2_validate needs), used only by the tests.
+# Real third-party VST 2 plug-ins and a real host, the LV2 tools (lv2apply, and sord_validate, which
+# lv2_validate needs), used only by the tests; cairo so that the bitmap painter is compiled with the
+# tests and cannot rot.
 test_packages=(
   dragonfly-reverb-vst lsp-plugins-vst zam-plugins dpf-plugins-vst
   ardour
   lilv-utils sordi
+  libcairo2-dev
+)
+# The bitmap painter (make resources).
+resources_packages=(
+  libcairo2-dev
 )
 
 goal=${1:-build}
@@ -24,7 +30,8 @@ wanted=("${build_packages[@]}")
 case "$goal" in
   build|demo|bench) ;;
   test) wanted+=("${test_packages[@]}") ;;
-  *) echo "tools/deps.sh: unknown goal '$goal' (build, test, demo or bench)" >&2; exit 2 ;;
+  resources) wanted+=("${resources_packages[@]}") ;;
+  *) echo "tools/deps.sh: unknown goal '$goal' (build, test, demo, bench or resources)" >&2; exit 2 ;;
 esac
 
 missing=()

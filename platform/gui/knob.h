@@ -18,6 +18,8 @@ class CKnob : public CControl {
   void mouseMoved(CDrawContext* context, const CPoint& where, CButtonState buttons) override;
   void mouseUp(CDrawContext* context, const CPoint& where, CButtonState buttons) override;
 
+  CBitmap* getHandle() const { return handle; }
+  const CPoint& getBackgroundOffset() const { return offset; }
   // Where the handle's centre lies for the current value, in frame pixels.
   CPoint handleCentre() const;
 

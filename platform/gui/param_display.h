@@ -30,6 +30,10 @@ class CParamDisplay : public CControl {
   void setBackColor(const CColor& color) { backColor = color; }
   void setStringConvert(CParamDisplayConvert convert) { stringConvert = convert; }
   std::int32_t getStyle() const { return style; }
+  CHoriTxtAlign getHoriAlign() const { return horiAlign; }
+  CFont getFont() const { return font; }
+  const CColor& getFontColor() const { return fontColor; }
+  CParamDisplayConvert getStringConvert() const { return stringConvert; }
 
  private:
   std::int32_t style;

@@ -17,6 +17,9 @@ class CSplashScreen : public CControl {
   // A left click, while mouse handling is on, flips between hidden (0) and shown (1); see the source.
   bool mouse(CDrawContext* context, const CPoint& where, CButtonState buttons) override;
 
+  const CRect& getDisplayRect() const { return toDisplay; }
+  const CPoint& getOffset() const { return offset; }
+
  protected:
   CRect toDisplay;
   CRect keepSize;

@@ -2,7 +2,6 @@
 // region, made by driving the library the way Ardour drove it; also writes that region.
 //
 //   ardour_render_check signal REGION.wav   (prints its length in frames)
-//   ardour_render_check has-editor        (prints 1 or 0, from the plug-in's own flags)
 //   ardour_render_check compare ARDOUR.wav REGION.wav PROGRAM MIX DETUNE
 //   ardour_render_check compare-lv2 ARDOUR.wav REGION.wav PROGRAM MIX_PORT DETUNE_PORT
 //
@@ -278,17 +277,11 @@ int main(int argc, char** argv) {
     std::printf("%zu\n", region.frames());
     return 0;
   }
-  if (command == "has-editor" && argc == 2) {
-    FakeHost host;
-    std::printf("%d\n", (host.effect()->flags & effFlagsHasEditor) ? 1 : 0);
-    return 0;
-  }
   if ((command == "compare" || command == "compare-lv2") && argc == 7)
     return runCompare(argv[2], argv[3], std::atoi(argv[4]), std::strtof(argv[5], nullptr),
                       std::strtof(argv[6], nullptr), command == "compare-lv2");
   std::fprintf(stderr,
                "usage: ardour_render_check signal REGION.wav\n"
-               "       ardour_render_check has-editor\n"
                "       ardour_render_check compare ARDOUR.wav REGION.wav PROGRAM MIX DETUNE\n"
                "       ardour_render_check compare-lv2 ARDOUR.wav REGION.wav PROGRAM MIX_PORT DETUNE_PORT\n");
   return 2;

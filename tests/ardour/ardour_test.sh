@@ -47,10 +47,9 @@ LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 60 "$scanner" -f "$library" >"$work/sca
   fail "the VST scanner failed or timed out" "$work/scan.log"
 entry=$XDG_CACHE_HOME/ardour7/vst/$(printf '%s' "$library" | sha1sum | cut -c1-40)-x64.v2i
 [ -f "$entry" ] || fail "the scanner wrote no cache entry for $library" "$work/scan.log"
-has_editor=$("$check_tool" has-editor) || fail "could not ask the plug-in whether it has an editor"
-# Named after its file: the plug-in answers no effect, vendor or product name.
+# Named after its file: the plug-in answers no effect, vendor or product name. It has an editor of its own.
 for field in 'id="1265792622"' 'name="resonance"' 'creator="Unknown"' 'category="Unknown"' \
-  'n_inputs="2"' 'n_outputs="2"' 'is_instrument="0"' 'can_process_replace="1"' "has_editor=\"$has_editor\""; do
+  'n_inputs="2"' 'n_outputs="2"' 'is_instrument="0"' 'can_process_replace="1"' 'has_editor="1"'; do
   grep -qF "$field" "$entry" || fail "the scan cache entry lacks $field" "$entry"
 done
 

@@ -1,0 +1,22 @@
+// The painter's pictures: the editor face in each state of its key and lamp, the knob dots and the about plate.
+#pragma once
+
+#include <string>
+
+#include <cairo.h>
+
+struct FaceState {
+  bool keyPressed = false;
+  bool ledLit = false;
+};
+
+// Paints the whole 320 x 225 face; the key and lamp frames are cut from faces painted in their other states, so
+// everything around them matches the background to the pixel.
+void paintFace(cairo_t* cr, const FaceState& state);
+
+// Paints a `size` x `size` knob dot onto `surface`: a dark-blue disc whose edge is blended towards the cap's own
+// colour, on pure white wherever the disc does not reach, since the kit leaves out only pure white.
+void paintDot(cairo_surface_t* surface, int size);
+
+// Paints the 260 x 204 about plate.
+void paintAboutPlate(cairo_t* cr, const std::string& version);
