@@ -12,13 +12,16 @@ const char kUsage[] =
     "                               [--block N] [--plugin PATH] [--quiet] [--verbose]\n"
     "       resonance info [--plugin PATH] [--json]\n"
     "       resonance demo OUTDIR [--plugin PATH] [--block N]\n"
+    "       resonance snapshot OUT.png [--plugin PATH] [--program N|NAME] [--set NAME=VALUE]... [--click X,Y]...\n"
     "Parameters are named (blanks trimmed, case ignored) or numbered, with values from 0 to 1.\n"
-    "--plugin defaults to the resonance.so beside this program.\n";
+    "--plugin defaults to the resonance.so beside this program. snapshot opens the editor on the display\n"
+    "(a private Xvfb when DISPLAY is unset), clicks where asked and writes what the window shows.\n";
 
 namespace {
 
 constexpr int kLargestBlock = 65536;
 constexpr double kLongestTail = 3600.0;
+constexpr double kLargestCoordinate = 32767.0;
 
 HostError usage(const std::string& message) { return HostError(message, kExitUsage); }
 
@@ -48,18 +51,29 @@ std::pair<std::string, float> parseSetting(const std::string& text) {
   return {name, static_cast<float>(value)};
 }
 
+std::pair<int, int> parseClick(const std::string& text) {
+  const auto comma = text.find(',');
+  double x = 0.0, y = 0.0;
+  if (comma == std::string::npos || !parseNumber(text.substr(0, comma), x) || !parseNumber(text.substr(comma + 1), y) ||
+      x < 0.0 || y < 0.0 || x > kLargestCoordinate || y > kLargestCoordinate || std::floor(x) != x ||
+      std::floor(y) != y) {
+    throw usage("--click takes X,Y in whole pixels of the editor, not '" + text + "'");
+  }
+  return {static_cast<int>(x), static_cast<int>(y)};
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
-  if (argc < 2) throw usage("no command given (render, info or demo)");
+  if (argc < 2) throw usage("no command given (render, info, demo or snapshot)");
   line.command = argv[1];
   if (line.command == "-h" || line.command == "--help" || line.command == "help") {
     line.command = "help";
     return line;
   }
-  if (line.command != "render" && line.command != "info" && line.command != "demo") {
-    throw usage("unknown command '" + line.command + "' (render, info or demo)");
+  if (line.command != "render" && line.command != "info" && line.command != "demo" && line.command != "snapshot") {
+    throw usage("unknown command '" + line.command + "' (render, info, demo or snapshot)");
   }
 
   bool optionsEnded = false;
@@ -84,6 +98,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
       line.program = value();
     } else if (arg == "--set") {
       line.settings.push_back(parseSetting(value()));
+    } else if (arg == "--click") {
+      line.clicks.push_back(parseClick(value()));
     } else if (arg == "--tail") {
       const std::string text = value();
       double seconds = 0.0;
@@ -116,9 +132,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     }
   }
 
-  const std::size_t wanted = line.command == "render" ? 2 : line.command == "demo" ? 1 : 0;
+  const std::size_t wanted = line.command == "render" ? 2 : line.command == "info" ? 0 : 1;
   if (line.arguments.size() != wanted) {
-    const char* shape = line.command == "render" ? "IN and OUT" : line.command == "demo" ? "OUTDIR" : "no files";
+    const char* shape = line.command == "render"     ? "IN and OUT"
+                        : line.command == "demo"     ? "OUTDIR"
+                        : line.command == "snapshot" ? "OUT.png"
+                                                     : "no files";
     throw usage(line.command + " takes " + shape);
   }
   return line;

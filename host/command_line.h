@@ -9,11 +9,12 @@
 #include "renderer.h"
 
 struct CommandLine {
-  std::string command;                  // render, info, demo or help
+  std::string command;                  // render, info, demo, snapshot or help
   std::vector<std::string> arguments;   // positional, after the command
   std::string plugin;                   // empty: the resonance.so beside the executable
   std::optional<std::string> program;
   std::vector<std::pair<std::string, float>> settings;  // --set NAME=VALUE, in order
+  std::vector<std::pair<int, int>> clicks;  // --click X,Y, in order
   TailPolicy tail;
   int blockSize = 512;
   bool json = false;

@@ -10,15 +10,21 @@ build_packages=(
   libsndfile1-dev
   libstb-dev fonts-liberation
   lv2-dev liblilv-dev
+  libx11-dev libxtst-dev
 )
 # Real third-party VST 2 plug-ins and a real host, the LV2 tools (lv2apply, and sord_validate, which
 # lv2_validate needs), used only by the tests; cairo so that the bitmap painter is compiled with the
-# tests and cannot rot.
+# tests and cannot rot; a private X server for the editor's window.
 test_packages=(
   dragonfly-reverb-vst lsp-plugins-vst zam-plugins dpf-plugins-vst
   ardour
   lilv-utils sordi
   libcairo2-dev
+  xvfb
+)
+# The demo's pictures of the editor, taken on a private X server when there is no display.
+demo_packages=(
+  xvfb
 )
 # The bitmap painter (make resources).
 resources_packages=(
@@ -28,7 +34,8 @@ resources_packages=(
 goal=${1:-build}
 wanted=("${build_packages[@]}")
 case "$goal" in
-  build|demo|bench) ;;
+  build|bench) ;;
+  demo) wanted+=("${demo_packages[@]}") ;;
   test) wanted+=("${test_packages[@]}") ;;
   resources) wanted+=("${resources_packages[@]}") ;;
   *) echo "tools/deps.sh: unknown goal '$goal' (build, test, demo, bench or resources)" >&2; exit 2 ;;

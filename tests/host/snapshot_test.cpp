@@ -1,0 +1,91 @@
+// `resonance snapshot` opens a plug-in's editor on a private X server, clicks where asked and writes the
+// window's picture as a PNG of the editor's size; a plug-in without an editor is refused in one line.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+namespace {
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+  bool operator==(const Picture& other) const {
+    return width == other.width && height == other.height && rgb == other.rgb;
+  }
+};
+
+Picture readPng(const std::string& path) {
+  Picture picture;
+  int channels = 0;
+  unsigned char* data = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 3);
+  if (data) {
+    picture.rgb.assign(data, data + static_cast<std::size_t>(picture.width) * picture.height * 3);
+    stbi_image_free(data);
+  }
+  return picture;
+}
+
+std::size_t colourCount(const Picture& picture) {
+  std::set<unsigned long> colours;
+  for (std::size_t i = 0; i + 2 < picture.rgb.size(); i += 3)
+    colours.insert((picture.rgb[i] << 16) | (picture.rgb[i + 1] << 8) | picture.rgb[i + 2]);
+  return colours.size();
+}
+
+constexpr const char* kDragonfly = "/usr/lib/lxvst/DragonflyRoomReverb-vst.so";
+
+class Snapshot : public testing::Test {
+ protected:
+  // The command finds no display and starts its own server, as on a build machine.
+  void SetUp() override { unsetenv("DISPLAY"); }
+  ScratchFolder folder;
+};
+
+}  // namespace
+
+TEST_F(Snapshot, WritesThePictureOfAPeersEditorAndItsClicksShow) {
+  if (!exists(kDragonfly)) GTEST_SKIP() << kDragonfly << " is not installed (make test installs it)";
+  // Dragonfly's editor (its drawing stack) leaks on its own account; the sanitized host still checks everything
+  // else.
+  struct LeaksUnchecked {
+    LeaksUnchecked() {
+      if (RESONANCE_SANITIZED) setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    }
+    ~LeaksUnchecked() {
+      if (RESONANCE_SANITIZED) unsetenv("ASAN_OPTIONS");
+    }
+  } leaksUnchecked;
+  const HostRun plain = runHost({"snapshot", folder.path("plain.png"), "--plugin", kDragonfly});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_EQ(plain.out, "editor: " + folder.path("plain.png") + " (920 x 345)\n");
+  const Picture before = readPng(folder.path("plain.png"));
+  EXPECT_EQ(before.width, 920);
+  EXPECT_EQ(before.height, 345);
+  EXPECT_GT(colourCount(before), 100u) << "a painted editor, not an empty window";
+
+  // The "Large" tab of the room sizes: the list of programs beside it changes.
+  const HostRun clicked = runHost({"snapshot", folder.path("clicked.png"), "--plugin", kDragonfly, "--click", "400,57"});
+  ASSERT_EQ(clicked.exitCode, 0) << clicked.err;
+  const Picture after = readPng(folder.path("clicked.png"));
+  EXPECT_EQ(after.width, 920);
+  EXPECT_FALSE(after == before);
+}
+
+TEST_F(Snapshot, APlugInWithoutAnEditorIsRefusedInOneLine) {
+  const std::string probe = probePlugin("2x2");
+  const HostRun run = runHost({"snapshot", folder.path("none.png"), "--plugin", probe});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "resonance: '" + probe + "' has no editor of its own to take a picture of\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_FALSE(exists(folder.path("none.png")));
+}
