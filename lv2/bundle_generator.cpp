@@ -1,8 +1,8 @@
-// Writes the LV2 bundle's data (manifest.ttl, resonance.ttl with the ports, presets.ttl with the
-// factory programs) from the tables the VST 2 library is built from: the names the effect itself
+// Writes the LV2 bundle's data (manifest.ttl with the UI, resonance.ttl with the ports, presets.ttl
+// with the factory programs) from the tables the VST 2 library is built from: the names the effect itself
 // answers, the factory program table and the port conversions. The two editions cannot drift.
 //
-//   resonance_lv2_bundle BUNDLE_DIR BINARY_NAME
+//   resonance_lv2_bundle BUNDLE_DIR BINARY_NAME UI_BINARY_NAME
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +22,7 @@ constexpr const char* kPrefixes =
     "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
     "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
     "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
+    "@prefix ui:    <http://lv2plug.in/ns/extensions/ui#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n";
 
 // A whole program's worth of work fails loudly: the build stops rather than ship a wrong bundle.
@@ -126,6 +127,7 @@ std::string pluginData(const std::vector<std::string>& names) {
   t += "    doap:name \"Resonance\" ;\n";
   t += "    rdfs:comment \"The sympathetic ringing of twelve tuned strings, one per semitone of an octave.\" ;\n";
   t += "    lv2:optionalFeature lv2:hardRTCapable ;\n";
+  t += "    ui:ui <" + std::string(kResonanceUiUri) + "> ;\n";
   t += "    lv2:port ";
   for (std::uint32_t k = 0; k < kNumControlPorts; ++k) {
     const PortUnit unit = kControlPorts[k].unit;
@@ -167,12 +169,20 @@ std::string pluginData(const std::vector<std::string>& names) {
   return t;
 }
 
-std::string manifest(const std::string& binary) {
+std::string manifest(const std::string& binary, const std::string& uiBinary) {
   std::string t = kPrefixes;
   t += "\n<" + std::string(kResonanceUri) + ">\n";
   t += "    a lv2:Plugin ;\n";
   t += "    lv2:binary <" + binary + "> ;\n";
   t += "    rdfs:seeAlso <resonance.ttl> .\n";
+  // The editor embeds itself in the host's window and needs the host's idle calls to run; its size
+  // is fixed.
+  t += "\n<" + std::string(kResonanceUiUri) + ">\n";
+  t += "    a ui:X11UI ;\n";
+  t += "    ui:binary <" + uiBinary + "> ;\n";
+  t += "    lv2:requiredFeature ui:parent , ui:idleInterface ;\n";
+  t += "    lv2:optionalFeature ui:resize , ui:noUserResize ;\n";
+  t += "    lv2:extensionData ui:idleInterface .\n";
   for (const FactoryProgram& program : kFactoryPrograms) {
     t += "\n<" + presetUri(program.name) + ">\n";
     t += "    a pset:Preset ;\n";
@@ -208,13 +218,12 @@ std::string presets() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: resonance_lv2_bundle BUNDLE_DIR BINARY_NAME\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: resonance_lv2_bundle BUNDLE_DIR BINARY_NAME UI_BINARY_NAME\n");
     return 2;
   }
   const std::string dir = argv[1];
-  const std::string binary = argv[2];
-  writeFile(dir + "/manifest.ttl", manifest(binary));
+  writeFile(dir + "/manifest.ttl", manifest(argv[2], argv[3]));
   writeFile(dir + "/resonance.ttl", pluginData(parameterNames()));
   writeFile(dir + "/presets.ttl", presets());
   return 0;

@@ -7,3 +7,5 @@
 constexpr const char* kResonanceUri = RESONANCE_URI;
 // A factory preset's URI: this prefix and the preset's name in lower case, words joined by '-'.
 constexpr const char* kResonancePresetPrefix = RESONANCE_URI ":preset:";
+// The plug-in's UI, the editor in the host's X11 window.
+constexpr const char* kResonanceUiUri = RESONANCE_URI ":ui";

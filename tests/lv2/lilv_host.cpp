@@ -4,6 +4,7 @@
 
 #include <lv2/core/lv2.h>
 #include <lv2/presets/presets.h>
+#include <lv2/ui/ui.h>
 #include <lv2/units/units.h>
 #include <lv2/urid/urid.h>
 #include <unistd.h>
@@ -166,5 +167,24 @@ std::vector<PresetRecord> LilvHost::presets(const LilvPlugin* plugin) {
     records.push_back(r);
   }
   lilv_nodes_free(related);
+  return records;
+}
+
+std::vector<UiRecord> LilvHost::uis(const LilvPlugin* plugin) const {
+  Node x11(lilv_new_uri(world_, LV2_UI__X11UI));
+  std::vector<UiRecord> records;
+  LilvUIs* uis = lilv_plugin_get_uis(plugin);
+  LILV_FOREACH (uis, i, uis) {
+    const LilvUI* ui = lilv_uis_get(uis, i);
+    UiRecord r;
+    r.uri = text(lilv_ui_get_uri(ui));
+    if (char* path = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr)) {
+      r.binary = path;
+      lilv_free(path);
+    }
+    r.x11 = lilv_ui_is_a(ui, x11);
+    records.push_back(r);
+  }
+  lilv_uis_free(uis);
   return records;
 }

@@ -25,6 +25,12 @@ struct PortRecord {
   bool integer = false, toggled = false;
 };
 
+struct UiRecord {
+  std::string uri;
+  std::string binary;  // a file path
+  bool x11 = false;    // an ui:X11UI
+};
+
 // One running instance, with a value for every control port and the audio ports connected to
 // buffers the test hands to `run`.
 class LilvPluginInstance {
@@ -59,6 +65,7 @@ class LilvHost {
   std::vector<PortRecord> ports(const LilvPlugin* plugin) const;
   std::vector<PresetRecord> presets(const LilvPlugin* plugin);
   std::string pluginName(const LilvPlugin* plugin) const;
+  std::vector<UiRecord> uis(const LilvPlugin* plugin) const;
   // How many plug-ins the world holds.
   unsigned pluginCount() const;
 
