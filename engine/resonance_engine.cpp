@@ -1,117 +1,147 @@
-// The resonance engine's state changes: the tuning rule, the reset, suspend and resume, and the
-// mapping of parameter values to coefficients. Formulas are evaluated in double precision from
-// the stored floats and rounded to float where they are stored.
+// The engine's state changes: the mapping of control values to coefficients, the requests that
+// hand the clearing and re-tuning of the strings to the audio thread, the tuning rule and the
+// reset. Formulas are evaluated in double precision from the stored floats and rounded to float
+// where they are stored.
+#include "resonance_engine.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "aeffeditor.h"
-#include "resonance_effect.h"
 #include "string_tuning.h"
 
-void ResonanceEffect::updateReadPositions() {
-  const double pitch = static_cast<double>(transposeRatio) * static_cast<double>(tuneRatio);
-  const VstInt32 write = writePos;
-  const double detune = detuneAmount;
-  for (int i = 0; i < kNumStrings; ++i) readPos[i] = readIndex(write, stringPeriod(i, sampleRate, pitch, detune));
+namespace {
+
+// Decay: the loop gain per pass is 1.02^√decay / 1.0205, from 0.98 (decay 0) to 0.9995 (decay 1).
+constexpr double kDecayBase = 1.02;
+constexpr double kDecayDivisor = 1.0205;
+// Raised to 1 / (transposition × 0.25): at the lowest transposition, a quarter of the base pitch,
+// a string makes a quarter of the passes a second and keeps the loss per pass; a higher one makes
+// more passes, each losing less, so the loss per second stays the same.
+constexpr double kDecayPassesPerRatio = 0.25;
+// Damp: the filters' coefficient is 1.84^(1 − damp) / 1.845, from 0.99729 (almost no loss) to
+// 0.54201 (a strong low-pass).
+constexpr double kDampBase = 1.84;
+constexpr double kDampDivisor = 1.845;
+// Output: a gain of 4 × value², unity at 0.5 and +12 dB at 1.
+constexpr double kOutputScale = 4.0;
+// Transpose: 49 whole semitones, 16^(step / 48) × 0.25 = 2^((step − 24) / 12), from −24 to +24.
+constexpr double kTransposeSteps = 48.0;
+constexpr double kTransposeSpan = 16.0;   // four octaves
+constexpr double kLowestTranspose = 0.25;  // two octaves down
+// Tune: 1.12246^value / 1.05946, from one semitone down (0.943877) to one up (1.059464). The
+// decimals are the rounded ratios of two semitones and one, so the middle is 1.000002, not 1.
+constexpr double kTuneSpan = 1.12246;
+constexpr double kTuneMiddle = 1.05946;
+
+}  // namespace
+
+ResonanceEngine::ResonanceEngine() {
+  // A cache line more than the lines need, so that they can start on a cache-line boundary.
+  lineStorage.reset(new float[kNumStrings * kLineStride + 16]);
+  const auto address = reinterpret_cast<std::uintptr_t>(lineStorage.get());
+  constexpr std::uintptr_t kCacheLine = 64;
+  lines = reinterpret_cast<float*>((address + kCacheLine - 1) / kCacheLine * kCacheLine);
+  silenceBank();
 }
 
-void ResonanceEffect::clearLines() {
+ResonanceEngine::~ResonanceEngine() = default;
+
+ResonanceEngine::Settings ResonanceEngine::settings() const {
+  return Settings{sampleRate, outputGain, mixAmount, feedback, damping[0], transposeTarget, tuneTarget,
+                  detuneTarget, bypass};
+}
+
+void ResonanceEngine::setSampleRate(float rate) { sampleRate = rate; }
+
+void ResonanceEngine::setOutput(float value) {
+  const double v = value;
+  outputGain = static_cast<float>(v * v * kOutputScale);
+}
+
+void ResonanceEngine::setMix(float value) { mixAmount = value; }
+
+float ResonanceEngine::decayFeedback() const {
+  const double perPass = std::pow(kDecayBase, std::sqrt(static_cast<double>(decay))) / kDecayDivisor;
+  return static_cast<float>(
+      std::pow(perPass, 1.0 / (static_cast<double>(transposeTarget) * kDecayPassesPerRatio)));
+}
+
+void ResonanceEngine::setDecay(float value) {
+  decay = value;
+  feedback = decayFeedback();
+}
+
+void ResonanceEngine::setDamp(float value) {
+  const float coefficient = static_cast<float>(std::pow(kDampBase, 1.0 - static_cast<double>(value)) / kDampDivisor);
+  for (auto& d : damping) d = coefficient;
+  dampingVersion.fetch_add(1, std::memory_order_release);
+}
+
+void ResonanceEngine::setTranspose(float value) {
+  // The nearest step, a value exactly halfway going up.
+  const std::int32_t step = truncateTowardZero(static_cast<double>(value) * kTransposeSteps + 0.5);
+  const float ratio = static_cast<float>(std::pow(kTransposeSpan, step / kTransposeSteps) * kLowestTranspose);
+  if (ratio == transposeTarget) return;
+  transposeTarget = ratio;
+  feedback = decayFeedback();
+  transposeRatio = static_cast<float>(transposeTarget);
+  // The old ringing is at the old pitch: the strings start again from silence, re-tuned with the
+  // sample rate of this moment.
+  const std::uint32_t number = requestsMade.fetch_add(1, std::memory_order_relaxed) + 1;
+  retuneRate = static_cast<float>(sampleRate);
+  retuneRequest.store(number, std::memory_order_release);
+}
+
+void ResonanceEngine::setTune(float value) {
+  tuneTarget = static_cast<float>(std::pow(kTuneSpan, static_cast<double>(value)) / kTuneMiddle);
+}
+
+void ResonanceEngine::setDetune(float value) { detuneTarget = value; }
+
+void ResonanceEngine::setBypass(std::int32_t state) { bypass = state; }
+
+void ResonanceEngine::resetEngine() {
+  transposeRatio = static_cast<float>(transposeTarget);
+  const std::uint32_t number = requestsMade.fetch_add(1, std::memory_order_relaxed) + 1;
+  resetTune = static_cast<float>(tuneTarget);
+  resetDetune = static_cast<float>(detuneTarget);
+  resetRequest.store(number, std::memory_order_release);
+}
+
+void ResonanceEngine::honourRequests() {
+  const std::uint32_t reset = resetRequest.load(std::memory_order_acquire);
+  if (reset != resetsHonoured) {
+    resetsHonoured = reset;
+    silenceBank();
+    detuneAmount = resetDetune;
+    tuneRatio = resetTune;
+  }
+  const std::uint32_t retune = retuneRequest.load(std::memory_order_acquire);
+  if (retune != retunesHonoured) {
+    retunesHonoured = retune;
+    // A re-tuning asked for before the last reset is part of what the reset undid.
+    if (static_cast<std::int32_t>(retune - resetsHonoured) > 0) {
+      clearLines();
+      updateReadPositions(retuneRate);
+    }
+  }
+}
+
+void ResonanceEngine::updateReadPositions(float rate) {
+  const double pitch = static_cast<double>(transposeRatio) * static_cast<double>(tuneRatio);
+  const double detune = detuneAmount;
+  for (int i = 0; i < kNumStrings; ++i) readPos[i] = readIndex(writePos, stringPeriod(i, rate, pitch, detune));
+}
+
+void ResonanceEngine::clearLines() {
   for (int i = 0; i < kNumStrings; ++i) std::fill(line(i), line(i) + kLineLength, 0.0f);
 }
 
-void ResonanceEffect::resetEngine() {
+void ResonanceEngine::silenceBank() {
   clearLines();
   writePos = kLineMask;
   // Any index but the write position serves: the first sample reads silence through it and then
   // re-tunes every string.
   for (auto& pos : readPos) pos = 0;
   for (auto& state : filterState) state = 0.0f;
-  indexVersion.fetch_add(1, std::memory_order_release);
-  detuneAmount = static_cast<float>(detuneTarget);
-  tuneRatio = static_cast<float>(tuneTarget);
-  transposeRatio = static_cast<float>(transposeTarget);
-}
-
-void ResonanceEffect::suspend() {
-  savedBypass = truncateToInt(getParameter(kBypass));
-  setParameter(kBypass, 1.0f);
-  resetEngine();
-}
-
-void ResonanceEffect::resume() { setParameter(kBypass, static_cast<float>(savedBypass)); }
-
-float ResonanceEffect::getVu() { return 0.0f; }
-
-// The exponent 4 / transposeTarget keeps the loss per second independent of the transposition:
-// a transposed string makes proportionally more or fewer passes per second.
-float ResonanceEffect::decayFeedback() const {
-  const double perPass = std::pow(1.02, std::sqrt(static_cast<double>(fDecay))) / 1.0205;
-  return static_cast<float>(std::pow(perPass, 1.0 / (static_cast<double>(transposeTarget) * 0.25)));
-}
-
-void ResonanceEffect::setParameter(VstInt32 index, float value) {
-  ResonanceProgram& program = programs[curProgram];
-  switch (index) {
-    case kOutput: {
-      program.fOutput = value;
-      fOutput = value;
-      for (int p = 0; p < numPrograms; ++p) programs[p].fOutput = value;
-      const double v = fOutput;
-      outputGain = static_cast<float>(v * v * 4.0);
-      break;
-    }
-    case kMix:
-      program.fMix = value;
-      fMix = value;
-      for (int p = 0; p < numPrograms; ++p) programs[p].fMix = value;
-      mixAmount = static_cast<float>(fMix);
-      break;
-    case kDecay:
-      program.fDecay = value;
-      fDecay = value;
-      feedback = decayFeedback();
-      break;
-    case kDamp: {
-      program.fDamp = value;
-      fDamp = value;
-      const float coefficient =
-          static_cast<float>(std::pow(1.84, 1.0 - static_cast<double>(fDamp)) / 1.845);
-      for (auto& d : damping) d = coefficient;
-      dampingVersion.fetch_add(1, std::memory_order_release);
-      break;
-    }
-    case kTranspose: {
-      program.fTranspose = value;
-      fTranspose = value;
-      // The nearest of 49 semitone steps, a value exactly halfway going up.
-      const VstInt32 step = truncateToInt(static_cast<double>(fTranspose) * 48.0 + 0.5);
-      const float ratio = static_cast<float>(std::pow(16.0, step / 48.0) * 0.25);
-      if (ratio != transposeTarget) {
-        transposeTarget = ratio;
-        feedback = decayFeedback();
-        transposeRatio = static_cast<float>(transposeTarget);
-        // The old ringing is at the old pitch: the strings start again from silence.
-        clearLines();
-        updateReadPositions();
-        indexVersion.fetch_add(1, std::memory_order_release);
-      }
-      break;
-    }
-    case kTune:
-      program.fTune = value;
-      fTune = value;
-      tuneTarget = static_cast<float>(std::pow(1.12246, static_cast<double>(fTune)) / 1.05946);
-      break;
-    case kDetune:
-      program.fDetune = value;
-      fDetune = value;
-      detuneTarget = static_cast<float>(fDetune);
-      break;
-    case kBypass:
-      bypass = truncateToInt(value);
-      break;
-    default:
-      break;
-  }
-  if (editor) editor->setParameter(index, value);
 }

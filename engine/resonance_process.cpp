@@ -1,34 +1,27 @@
-// The sound: both audio callbacks run the bank sample by sample. The mono average of the input
-// excites all twelve strings; each string's loss filter reads its line one period back and feeds
-// it back scaled by `feedback`; two wet sums built from the strings are cross-faded with the dry
-// input and scaled by `outputGain`.
+// The sound: both audio callbacks run the string bank sample by sample (bank_kernel.inc says how to
+// read it). The mono average of the input excites all twelve strings; each string's loss filter
+// reads its line one period back and feeds it back scaled by `feedback`; two wet sums built from
+// the strings are cross-faded with the dry input and scaled by `outputGain`.
 //
-// The strings are worked four at a time in double-precision vectors: the same operations in the
-// same order as one string at a time, so every sample is the same to the bit. Four samples go
-// through at once: a string's four samples lie side by side in its line, and a 4 × 4 transposition
-// turns them into four samples of four strings. Which index each string reads at needs no division
-// while its period stays clear of whole numbers: the glides move one way through a run, so the
-// periods of a stretch of samples lie between those of its ends (string_tuning.h). Each block's
-// filters, which wait on one another, run before the rest of the block before them. The one body
-// (bank_kernel.inc) is compiled twice, portably and, where the processor has them, for 256-bit
-// vectors with multiply-add units, which then take some of the additions.
+// The one kernel body is compiled twice: portably, and, where the processor has them, for 256-bit
+// vectors with multiply-add units, which then take some of the additions. Both give the same bits.
 //
 // The audio thread works on its own copies of the filter states, the read indices, the damping
-// coefficients, the write index and the glides. It publishes the write index and the glides after
-// each run of at most 64 samples and the rest at the end of the call. It reads the values other
-// threads write once for each run, so a change made during a run lands at the next one; a rewritten
-// index or coefficient it learns of from a version count.
+// coefficients, the write index and the glides, and stores them back at the end of every call. It
+// reads the values other threads write once for each run of at most kRun samples, so a change made
+// during a run lands at the next one; the requests it honours before each run.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <type_traits>
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
 
-#include "resonance_effect.h"
+#include "glide.h"
+#include "resonance_engine.h"
 #include "string_tuning.h"
+#include "vectors.h"
 
 namespace {
 
@@ -37,11 +30,9 @@ namespace {
 constexpr float kExcitationOffset = 1e-9f;
 
 // The longest run of samples that goes through on one reading of the values other threads write.
-constexpr VstInt32 kRun = 64;
+constexpr std::int32_t kRun = 64;
 // While gliding, the samples of a run whose lags are first tried together.
-constexpr VstInt32 kStretch = 16;
-
-std::atomic<EngineVectors> engineVectors{EngineVectors::widest};
+constexpr std::int32_t kStretch = 16;
 
 bool processorHasWideVectors() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -51,18 +42,19 @@ bool processorHasWideVectors() {
 #endif
 }
 
+std::atomic<EngineVectors> engineVectors{EngineVectors::widest};
 
 }  // namespace
 
 void setEngineVectors(EngineVectors vectors) { engineVectors = vectors; }
 
-bool ResonanceEffect::chooseWideVectors() {
+bool ResonanceEngine::chooseWideVectors() {
   return engineVectors == EngineVectors::widest && processorHasWideVectors();
 }
 
 #define RESONANCE_BANK portable_bank
 #define RESONANCE_BANK_RUN runPortableBank
-#define RESONANCE_WIDEN(value) __builtin_convertvector(value, Doubles)
+#define RESONANCE_WIDEN(value) __builtin_convertvector(value, Double4)
 #define RESONANCE_PLUS(a, b) ((a) + (b))
 #include "bank_kernel.inc"
 #undef RESONANCE_PLUS
@@ -71,16 +63,16 @@ bool ResonanceEffect::chooseWideVectors() {
 #undef RESONANCE_BANK
 
 #if defined(__x86_64__) || defined(__i386__)
-// The same algorithm for 256-bit vectors, chosen at run time where the processor has them. The
-// compiler widens four floats to four doubles in two halves; the processor's instruction does it
-// at once.
+// The same algorithm for 256-bit vectors. The compiler widens four floats to four doubles in two
+// halves; the processor's instruction does it at once. a + b goes through the multiply-add units
+// as a × 1 + b, the same sum to the bit.
 #pragma GCC push_options
 #pragma GCC target("avx2,fma")
 #define RESONANCE_BANK wide_bank
 #define RESONANCE_BANK_RUN runWideBank
-#define RESONANCE_WIDEN(value) reinterpret_cast<Doubles>(_mm256_cvtps_pd(reinterpret_cast<__m128>(value)))
+#define RESONANCE_WIDEN(value) reinterpret_cast<Double4>(_mm256_cvtps_pd(reinterpret_cast<__m128>(value)))
 #define RESONANCE_PLUS(a, b) \
-  reinterpret_cast<Doubles>(_mm256_fmadd_pd(reinterpret_cast<__m256d>(a), _mm256_set1_pd(1.0), reinterpret_cast<__m256d>(b)))
+  reinterpret_cast<Double4>(_mm256_fmadd_pd(reinterpret_cast<__m256d>(a), _mm256_set1_pd(1.0), reinterpret_cast<__m256d>(b)))
 #include "bank_kernel.inc"
 #undef RESONANCE_PLUS
 #undef RESONANCE_WIDEN
@@ -89,13 +81,13 @@ bool ResonanceEffect::chooseWideVectors() {
 #pragma GCC pop_options
 #else
 template <bool accumulate>
-void ResonanceEffect::runWideBank(float** inputs, float** outputs, VstInt32 sampleFrames) {
+void ResonanceEngine::runWideBank(float** inputs, float** outputs, std::int32_t sampleFrames) {
   runPortableBank<accumulate>(inputs, outputs, sampleFrames);
 }
 #endif
 
 template <bool accumulate>
-void ResonanceEffect::processBlock(float** inputs, float** outputs, VstInt32 sampleFrames) {
+void ResonanceEngine::processBlock(float** inputs, float** outputs, std::int32_t sampleFrames) {
   if (sampleFrames <= 0) return;
   if (wideVectors)
     runWideBank<accumulate>(inputs, outputs, sampleFrames);
@@ -103,10 +95,10 @@ void ResonanceEffect::processBlock(float** inputs, float** outputs, VstInt32 sam
     runPortableBank<accumulate>(inputs, outputs, sampleFrames);
 }
 
-void ResonanceEffect::process(float** inputs, float** outputs, VstInt32 sampleFrames) {
+void ResonanceEngine::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
   processBlock<true>(inputs, outputs, sampleFrames);
 }
 
-void ResonanceEffect::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
+void ResonanceEngine::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
   processBlock<false>(inputs, outputs, sampleFrames);
 }

@@ -1,5 +1,5 @@
-// The twelve strings of the bank: one per semitone of the octave from 110 Hz, and how far each one
-// moves away from its pitch when detune is applied.
+// The twelve strings of the bank: one per semitone of the octave from 110 Hz, how far each one
+// moves away from its pitch when detune is applied, and the constants the bank was voiced with.
 #pragma once
 
 constexpr int kNumStrings = 12;
@@ -19,3 +19,9 @@ constexpr double kBaseFrequency[kNumStrings] = {
 constexpr double kDetuneSpread[kNumStrings] = {
     1.11, 0.599, -1.402, -0.797, 1.65, 0.35, -1.26, -0.498, 1.48, 0.866, -1.59, -0.43,
 };
+// Full detune moves a string's period by 1.5 % of its spread: 2.475 % for the widest, string 4.
+constexpr double kDetuneScale = 0.015;
+
+// The wet sums add six filter states and six line taps each; this scales them back to about the
+// level of the dry signal before the cross-fade.
+constexpr double kWetGain = 0.075;

@@ -1,8 +1,7 @@
-// What the host sees of the effect apart from the sound: construction, programs and the
-// parameter table with its names, units and display texts.
+// What the host sees of the effect: construction, the parameter store and its table of names,
+// units and display texts, the programs, suspend and resume. The sound is the engine's.
 #include "resonance_effect.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -31,13 +30,7 @@ ResonanceEffect::ResonanceEffect(audioMasterCallback audioMaster)
   canMono(true);
   canProcessReplacing(true);
   setUniqueID(kUniqueId);
-
-  // A cache line more than the lines need, so that they can start on a cache-line boundary. They
-  // are cleared by the reset below.
-  lineStorage.reset(new float[kNumStrings * kLineStride + 16]);
-  const auto address = reinterpret_cast<std::uintptr_t>(lineStorage.get());
-  constexpr std::uintptr_t kCacheLine = 64;
-  lines = reinterpret_cast<float*>((address + kCacheLine - 1) / kCacheLine * kCacheLine);
+  engine.setSampleRate(sampleRate);
 
   programs.reset(new ResonanceProgram[kNumPrograms]);
   for (int p = 0; p < kNumPrograms; ++p) {
@@ -53,10 +46,7 @@ ResonanceEffect::ResonanceEffect(audioMasterCallback audioMaster)
   resume();
 }
 
-ResonanceEffect::~ResonanceEffect() {
-  programs.reset();
-  lineStorage.reset();
-}
+ResonanceEffect::~ResonanceEffect() { programs.reset(); }
 
 void ResonanceEffect::setProgram(VstInt32 program) {
   if (program < 0 || program >= kNumPrograms) return;
@@ -87,7 +77,7 @@ float ResonanceEffect::getParameter(VstInt32 index) {
     case kTranspose: return fTranspose;
     case kTune: return fTune;
     case kDetune: return fDetune;
-    case kBypass: return static_cast<float>(bypass);
+    case kBypass: return static_cast<float>(engine.settings().bypass);
     default: return 0.0f;
   }
 }
@@ -104,7 +94,7 @@ void ResonanceEffect::getParameterDisplay(VstInt32 index, char* text) {
   // Each product is formed in double precision and rounded to a float before it is formatted.
   switch (index) {
     case kOutput: dB2string(fOutput, text); break;
-    case kMix: float2string(static_cast<float>(static_cast<double>(mixAmount) * 100.0), text); break;
+    case kMix: float2string(static_cast<float>(static_cast<double>(engine.settings().mixAmount) * 100.0), text); break;
     case kDecay: float2string(static_cast<float>(static_cast<double>(fDecay) * 100.0), text); break;
     case kDamp: float2string(static_cast<float>(static_cast<double>(fDamp) * 100.0), text); break;
     case kTranspose:
@@ -113,7 +103,79 @@ void ResonanceEffect::getParameterDisplay(VstInt32 index, char* text) {
       break;
     case kTune: float2string(static_cast<float>((static_cast<double>(fTune) - 0.5) * 200.0), text); break;
     case kDetune: float2string(static_cast<float>(static_cast<double>(fDetune) * 100.0), text); break;
-    case kBypass: std::strcpy(text, bypass ? " bypassed " : " process "); break;
+    case kBypass: std::strcpy(text, engine.settings().bypass ? " bypassed " : " process "); break;
     default: break;
   }
+}
+
+void ResonanceEffect::setParameter(VstInt32 index, float value) {
+  ResonanceProgram& program = programs[curProgram];
+  switch (index) {
+    case kOutput:
+      program.fOutput = value;
+      fOutput = value;
+      for (int p = 0; p < numPrograms; ++p) programs[p].fOutput = value;
+      engine.setOutput(fOutput);
+      break;
+    case kMix:
+      program.fMix = value;
+      fMix = value;
+      for (int p = 0; p < numPrograms; ++p) programs[p].fMix = value;
+      engine.setMix(fMix);
+      break;
+    case kDecay:
+      program.fDecay = value;
+      fDecay = value;
+      engine.setDecay(fDecay);
+      break;
+    case kDamp:
+      program.fDamp = value;
+      fDamp = value;
+      engine.setDamp(fDamp);
+      break;
+    case kTranspose:
+      program.fTranspose = value;
+      fTranspose = value;
+      engine.setTranspose(fTranspose);
+      break;
+    case kTune:
+      program.fTune = value;
+      fTune = value;
+      engine.setTune(fTune);
+      break;
+    case kDetune:
+      program.fDetune = value;
+      fDetune = value;
+      engine.setDetune(fDetune);
+      break;
+    case kBypass:
+      engine.setBypass(truncateToInt(value));
+      break;
+    default:
+      break;
+  }
+  if (editor) editor->setParameter(index, value);
+}
+
+void ResonanceEffect::setSampleRate(float newSampleRate) {
+  AudioEffectX::setSampleRate(newSampleRate);
+  engine.setSampleRate(newSampleRate);
+}
+
+void ResonanceEffect::suspend() {
+  savedBypass = truncateToInt(getParameter(kBypass));
+  setParameter(kBypass, 1.0f);
+  engine.resetEngine();
+}
+
+void ResonanceEffect::resume() { setParameter(kBypass, static_cast<float>(savedBypass)); }
+
+float ResonanceEffect::getVu() { return 0.0f; }
+
+void ResonanceEffect::process(float** inputs, float** outputs, VstInt32 sampleFrames) {
+  engine.process(inputs, outputs, sampleFrames);
+}
+
+void ResonanceEffect::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
+  engine.processReplacing(inputs, outputs, sampleFrames);
 }
