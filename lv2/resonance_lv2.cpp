@@ -14,7 +14,9 @@
 namespace {
 
 struct Instance {
-  explicit Instance(double sampleRate) : sound(sampleRate) {}
+  explicit Instance(double sampleRate) : sound(sampleRate) {
+    for (float& value : applied) value = std::numeric_limits<float>::quiet_NaN();
+  }
 
   Lv2Sound sound;
   const float* controls[kNumControlPorts] = {};
@@ -31,9 +33,7 @@ LV2_Handle instantiate(const LV2_Descriptor* /*descriptor*/, double sampleRate, 
                        const LV2_Feature* const* /*features*/) {
   if (!(sampleRate > 0.0) || !std::isfinite(sampleRate)) return nullptr;
   try {
-    auto* instance = new Instance(sampleRate);
-    for (float& value : instance->applied) value = std::numeric_limits<float>::quiet_NaN();
-    return instance;
+    return new Instance(sampleRate);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
