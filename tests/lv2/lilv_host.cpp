@@ -36,34 +36,6 @@ struct LilvHost::Map {
   LV2_URID_Map map;
 };
 
-LilvPluginInstance::LilvPluginInstance(const LilvPlugin* plugin, double sampleRate)
-    : controls_(lilv_plugin_get_num_ports(plugin), 0.0f) {
-  instance_ = lilv_plugin_instantiate(plugin, sampleRate, nullptr);
-  if (!instance_) return;
-  for (std::uint32_t p = 0; p < controls_.size(); ++p) {
-    const LilvPort* port = lilv_plugin_get_port_by_index(plugin, p);
-    LilvNode* defaultValue = nullptr;
-    lilv_port_get_range(plugin, port, &defaultValue, nullptr, nullptr);
-    controls_[p] = number(defaultValue);
-    lilv_node_free(defaultValue);
-    lilv_instance_connect_port(instance_, p, &controls_[p]);
-  }
-}
-
-LilvPluginInstance::~LilvPluginInstance() {
-  if (instance_) lilv_instance_free(instance_);
-}
-
-void LilvPluginInstance::run(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
-                             std::uint32_t frames) {
-  // Ports 8 to 11: left and right in, left and right out.
-  lilv_instance_connect_port(instance_, 8, const_cast<float*>(inLeft));
-  lilv_instance_connect_port(instance_, 9, const_cast<float*>(inRight));
-  lilv_instance_connect_port(instance_, 10, outLeft);
-  lilv_instance_connect_port(instance_, 11, outRight);
-  lilv_instance_run(instance_, frames);
-}
-
 LilvHost::LilvHost(const std::string& bundle) : map_(new Map) {
   char pattern[] = "/tmp/resonance-lv2-path.XXXXXX";
   if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a folder for LV2_PATH");

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "lilv_plugin_instance.h"
+
 struct PresetRecord {
   std::string uri;
   std::string label;
@@ -29,27 +31,6 @@ struct UiRecord {
   std::string uri;
   std::string binary;  // a file path
   bool x11 = false;    // an ui:X11UI
-};
-
-// One running instance, with a value for every control port and the audio ports connected to
-// buffers the test hands to `run`.
-class LilvPluginInstance {
- public:
-  LilvPluginInstance(const LilvPlugin* plugin, double sampleRate);
-  ~LilvPluginInstance();
-  LilvPluginInstance(const LilvPluginInstance&) = delete;
-  LilvPluginInstance& operator=(const LilvPluginInstance&) = delete;
-
-  bool valid() const { return instance_ != nullptr; }
-  float& control(std::uint32_t port) { return controls_.at(port); }
-  void activate() { lilv_instance_activate(instance_); }
-  void deactivate() { lilv_instance_deactivate(instance_); }
-  // Runs one block; the inputs may be the outputs.
-  void run(const float* inLeft, const float* inRight, float* outLeft, float* outRight, std::uint32_t frames);
-
- private:
-  LilvInstance* instance_ = nullptr;
-  std::vector<float> controls_;
 };
 
 class LilvHost {
