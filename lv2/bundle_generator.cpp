@@ -62,14 +62,23 @@ std::string number(float value) {
   return result;
 }
 
-// The port value that gives back exactly the normalised value `value`: the nearest one, or a
-// neighbouring float where rounding on the way there and back lands one step off.
+// The port value that gives back exactly the normalised value `value`: the one with the fewest
+// digits near the converted value (60 rather than 60.0000038 for 0.6), or the closest float
+// beside it where rounding on the way there and back lands a step off.
 float exactPortValue(std::uint32_t port, float value) {
-  float candidate = normalisedToPort(port, value);
-  for (int step = 0; step < 8; ++step) {
-    for (float tried : {candidate, std::nextafter(candidate, -INFINITY), std::nextafter(candidate, INFINITY)})
-      if (portToNormalised(port, tried) == value) return tried;
-    candidate = std::nextafter(candidate, portToNormalised(port, candidate) < value ? INFINITY : -INFINITY);
+  const float nearest = normalisedToPort(port, value);
+  for (int digits = 1; digits <= 9; ++digits) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(nearest));
+    const auto shorter = static_cast<float>(std::strtod(text, nullptr));
+    if (portToNormalised(port, shorter) == value) return shorter;
+  }
+  float below = nearest, above = nearest;
+  for (int step = 0; step <= 8; ++step) {
+    if (portToNormalised(port, below) == value) return below;
+    if (portToNormalised(port, above) == value) return above;
+    below = std::nextafter(below, -INFINITY);
+    above = std::nextafter(above, INFINITY);
   }
   fail("no value of port " + std::to_string(port) + " gives " + number(value));
 }
