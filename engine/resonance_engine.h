@@ -67,8 +67,11 @@ class ResonanceEngine {
   // Audio thread: the tuning rule, one read index per string from the write index, the sample
   // rate and the pitch in use.
   void updateReadPositions(float rate);
-  // Audio thread: silent lines, rewound indices, silent filters; the glides are left alone.
+  // Audio thread: silent lines, rewound indices, silent filters; the glides are left alone. The
+  // reset, and the end of a call that has left the bank non-finite.
   void silenceBank();
+  // Audio thread, at the end of a call: whether the loop gain and every filter state are finite.
+  bool bankIsFinite() const;
   void clearLines();
   // Audio thread: whether a reset or a re-tuning has been asked for since the last were honoured,
   // and carrying them out.

@@ -10,6 +10,12 @@
 // coefficients, the write index and the glides, and stores them back at the end of every call. It
 // reads the values other threads write once for each run of at most kRun samples, so a change made
 // during a run lands at the next one; the requests it honours before each run.
+//
+// Numbers that are not finite never settle in the bank: an input sample that is not finite
+// excites no string (the dry path still passes it on as the host gave it), and a bank that has
+// gone non-finite anyway, through coefficients far outside their range, is silenced and rewound
+// at the end of the call, so the next call starts clean once the values are sane again. Finite
+// input and finite states give the same samples as ever.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -86,6 +92,15 @@ void ResonanceEngine::runWideBank(float** inputs, float** outputs, std::int32_t 
 }
 #endif
 
+bool ResonanceEngine::bankIsFinite() const {
+  // A loop gain that is not finite writes non-finite samples into every line at once, before any
+  // filter state need show it. A filter state that is not finite stays so: NaN and infinities
+  // only breed NaN through the filter.
+  bool finite = std::isfinite(static_cast<float>(feedback));
+  for (const float state : filterState) finite = finite && std::isfinite(state);
+  return finite;
+}
+
 template <bool accumulate>
 void ResonanceEngine::processBlock(float** inputs, float** outputs, std::int32_t sampleFrames) {
   if (sampleFrames <= 0) return;
@@ -93,6 +108,9 @@ void ResonanceEngine::processBlock(float** inputs, float** outputs, std::int32_t
     runWideBank<accumulate>(inputs, outputs, sampleFrames);
   else
     runPortableBank<accumulate>(inputs, outputs, sampleFrames);
+  // A bank that has gone non-finite would stay so for good; it starts again from silence, as after
+  // a reset (the glides go on), and rings again once the values are sane.
+  if (!bankIsFinite()) silenceBank();
 }
 
 void ResonanceEngine::process(float** inputs, float** outputs, std::int32_t sampleFrames) {

@@ -23,9 +23,18 @@ AudioReader::AudioReader(const std::string& path) : path_(path) {
   if (file_ == nullptr) {
     throw HostError("'" + path + "' is not an audio file that libsndfile can read: " + sf_strerror(nullptr));
   }
-  if (info_.channels < 1 || info_.samplerate < 1) {
+  if (info_.channels < 1) {
     sf_close(file_);
-    throw HostError("'" + path + "' has no audio channels or no sample rate");
+    throw HostError("'" + path + "' has no audio channels");
+  }
+  if (info_.samplerate < kLowestSampleRate || info_.samplerate > kHighestSampleRate) {
+    // No audio file or host runs this fast; a header that says so is damaged, and its tail
+    // would run for gigabytes.
+    const int declared = info_.samplerate;
+    sf_close(file_);
+    throw HostError("'" + path + "' declares " + std::to_string(declared) + " Hz; sample rates from " +
+                    std::to_string(kLowestSampleRate) + " to " + std::to_string(kHighestSampleRate) +
+                    " Hz are taken");
   }
 }
 

@@ -29,6 +29,28 @@ mode_t fileModeFromUmask() {
   return static_cast<mode_t>(0666 & ~mask);
 }
 
+// The longest file name the folder takes.
+std::size_t nameLimit(const std::string& directory) {
+  const long limit = pathconf(directory.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+}
+
+// The pattern of the temporary file's name beside OUT: ".NAME.partial-XXXXXX", with NAME shortened
+// where that would exceed the folder's limit, so that every name the folder takes can be written.
+// A shortened name ends on a whole UTF-8 character.
+std::string temporaryName(const std::string& name, std::size_t limit) {
+  const std::string before = ".", after = ".partial-XXXXXX";
+  std::string kept = name;
+  const std::size_t room = limit > before.size() + after.size() ? limit - before.size() - after.size() : 0;
+  if (kept.size() > room) {
+    kept.resize(room);
+    std::size_t end = kept.size();
+    while (end > 0 && (static_cast<unsigned char>(kept[end - 1]) & 0xC0) == 0x80) --end;
+    if (end > 0 && static_cast<unsigned char>(kept[end - 1]) >= 0xC0) kept.resize(end - 1);
+  }
+  return before + kept + after;
+}
+
 }  // namespace
 
 int AudioWriter::formatFor(const std::string& path) {
@@ -56,7 +78,8 @@ AudioWriter::AudioWriter(const std::string& path, int channels, int sampleRate) 
   const auto slash = path.find_last_of('/');
   const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string pattern = (slash == std::string::npos ? std::string() : directory) + "." + name + ".partial-XXXXXX";
+  std::string pattern =
+      (slash == std::string::npos ? std::string() : directory) + temporaryName(name, nameLimit(directory));
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   const int fd = mkostemp(buffer.data(), O_CLOEXEC);

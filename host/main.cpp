@@ -54,6 +54,12 @@ int main(int argc, char** argv) {
     return runDemo(line, plugin, &stopRequested);
   } catch (const HostError& error) {
     std::fflush(stdout);
+    if (stopRequested != 0) {
+      // A stop that ends a blocking call (an open of a fifo with no writer, say) surfaces as that
+      // call's error; it is still the interruption the user asked for.
+      std::fprintf(stderr, "resonance: interrupted\n");
+      return kExitInterrupted;
+    }
     std::fprintf(stderr, "resonance: %s\n", error.what());
     return error.exitCode();
   } catch (const std::exception& error) {

@@ -78,6 +78,10 @@ int runRender(const CommandLine& line, const std::string& pluginPath, const vola
   if (stats.clippedSamples > 0) {
     std::printf(", %llu clipped samples", static_cast<unsigned long long>(stats.clippedSamples));
   }
+  if (stats.nonFiniteSamples > 0) {
+    std::printf(", %llu non-finite samples", static_cast<unsigned long long>(stats.nonFiniteSamples));
+  }
+  if (stats.tailEndedNonFinite) std::printf(", tail ended at non-finite output");
   std::printf("\n");
   if (line.verbose && stats.secondsTotal > 0.0 && stats.secondsInPlugin > 0.0) {
     const double frames = static_cast<double>(stats.outputFrames);

@@ -31,6 +31,7 @@ struct Setting {
 
 RenderStats renderFile(const PluginLibrary& library, const RenderJob& job, RenderProgress* progress,
                        const volatile std::sig_atomic_t* stop) {
+  if (stop != nullptr && *stop != 0) throw HostError("interrupted", kExitInterrupted);
   AudioReader input(job.input);
   if (sameFile(job.input, job.output)) {
     throw HostError("'" + job.output + "' is the input file; refusing to overwrite it");

@@ -87,8 +87,9 @@ RenderStats Renderer::run(AudioReader& input, AudioWriter& output, const TailPol
   const auto loopStart = Clock::now();
   const double rate = context_.sampleRate();
   const auto quietNeeded = static_cast<sf_count_t>(std::llround(kQuietSeconds * rate));
-  const sf_count_t tailLimit = static_cast<sf_count_t>(
-      std::llround((tail.automatic ? kLongestAutomaticTail : std::max(tail.seconds, 0.0)) * rate));
+  const sf_count_t tailLimit =
+      tail.automatic ? std::min<sf_count_t>(std::llround(kLongestAutomaticTail * rate), kLongestAutomaticTailFrames)
+                     : static_cast<sf_count_t>(std::llround(std::max(tail.seconds, 0.0) * rate));
   const auto outputs = static_cast<std::size_t>(std::max(outputs_, 1));
   sf_count_t quietRun = 0;
   sf_count_t tailFrames = 0;
@@ -116,17 +117,30 @@ RenderStats Renderer::run(AudioReader& input, AudioWriter& output, const TailPol
     process(frames, stats);
 
     // Interleave, measure, and for the automatic tail find where the output has gone quiet.
+    // Output that is not a finite number never goes quiet: the automatic tail ends before it.
     sf_count_t keep = frames;
     for (sf_count_t i = 0; i < frames; ++i) {
-      bool quiet = true;
+      bool quiet = true, finite = true;
+      for (std::size_t c = 0; c < static_cast<std::size_t>(outputs_); ++c) {
+        finite = finite && std::isfinite(outputPointers_[c][i]);
+      }
+      if (!finite && inputEnded && tail.automatic) {
+        keep = i;
+        stats.tailEndedNonFinite = true;
+        break;
+      }
       for (std::size_t c = 0; c < static_cast<std::size_t>(outputs_); ++c) {
         const float x = outputPointers_[c][i];
         const float magnitude = std::fabs(x);
         outputBlock_[static_cast<std::size_t>(i) * outputs + c] = x;
         quiet = quiet && magnitude < kSilence;
-        if (magnitude > stats.peak) stats.peak = magnitude;
-        if (magnitude > 1.0f || std::isnan(x)) ++stats.clippedSamples;
         if (!(magnitude <= kAudible)) stats.lastAudibleFrame = stats.outputFrames + i;
+        if (!std::isfinite(x)) {
+          ++stats.nonFiniteSamples;
+          continue;
+        }
+        if (magnitude > stats.peak) stats.peak = magnitude;
+        if (magnitude > 1.0f) ++stats.clippedSamples;
         stats.sumOfSquares += static_cast<double>(x) * static_cast<double>(x);
       }
       quietRun = quiet ? quietRun + 1 : 0;

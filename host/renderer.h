@@ -14,17 +14,23 @@
 #include "plugin_instance.h"
 
 struct TailPolicy {
-  // Automatic: until the output has stayed below -90 dBFS for half a second, at most a minute.
+  // Automatic: until the output has stayed below -90 dBFS for half a second, or until it is not a
+  // finite number; at most a minute and at most kLongestAutomaticTailFrames.
   bool automatic = true;
   double seconds = 0.0;  // the fixed tail when not automatic
 };
+
+// A minute at 192 kHz: the automatic tail of a file at a higher rate ends sooner.
+constexpr long long kLongestAutomaticTailFrames = 60LL * 192000;
 
 struct RenderStats {
   double sampleRate = 0.0;
   sf_count_t inputFrames = 0;
   sf_count_t outputFrames = 0;
-  float peak = 0.0f;
-  std::uint64_t clippedSamples = 0;  // beyond -1..1
+  float peak = 0.0f;  // of the finite samples
+  std::uint64_t clippedSamples = 0;    // finite, beyond -1..1
+  std::uint64_t nonFiniteSamples = 0;  // NaN or infinite
+  bool tailEndedNonFinite = false;     // the automatic tail stopped at output that is not finite
   double sumOfSquares = 0.0;
   sf_count_t lastAudibleFrame = -1;  // last frame above -60 dBFS, -1 if none
   double secondsInPlugin = 0.0;      // wall time inside the audio callbacks

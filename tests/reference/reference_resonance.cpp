@@ -164,9 +164,11 @@ void ReferenceResonance::run(float** inputs, float** outputs, int32_t sampleFram
       filterState[i] = (float)((double)filterState[i] +
                                ((double)lines[i][readPos[i]] - (double)filterState[i]) * (double)damping[i]);
 
-    // 3. Line writes.
+    // 3. Line writes. An input that is not a finite number excites no string.
+    double excitation = ((double)xL + (double)xR) * 0.5;
+    if (!std::isfinite(excitation)) excitation = 0.0;
     for (int i = 0; i < 12; i++)
-      lines[i][writePos] = (float)(((double)xL + (double)xR) * 0.5 + (double)filterState[i] * (double)feedback);
+      lines[i][writePos] = (float)(excitation + (double)filterState[i] * (double)feedback);
 
     // 4. Wet sums: six filter states, then six line taps, in table order.
     double sumL = (double)filterState[0];
@@ -236,5 +238,19 @@ void ReferenceResonance::run(float** inputs, float** outputs, int32_t sampleFram
     // 10. Advance.
     writePos = (writePos + 1) & 4095;
     for (int i = 0; i < 12; i++) readPos[i] = (readPos[i] + 1) & 4095;
+  }
+
+  // A bank that has gone non-finite is silenced and rewound at the end of the call: lines, filter
+  // states and indices, as the reset does, but not the glides. A loop gain that is not finite has
+  // written non-finite samples into every line.
+  bool bankLost = !std::isfinite(feedback);
+  for (int i = 0; i < 12; i++)
+    if (!std::isfinite(filterState[i])) bankLost = true;
+  if (bankLost) {
+    for (int i = 0; i < 12; i++)
+      for (int k = 0; k < 4096; k++) lines[i][k] = 0.0f;
+    writePos = 4095;
+    for (int i = 0; i < 12; i++) readPos[i] = 0;
+    for (int i = 0; i < 12; i++) filterState[i] = 0.0f;
   }
 }
