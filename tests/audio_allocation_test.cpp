@@ -1,11 +1,12 @@
 // The audio callbacks and setParameter allocate nothing: a counting operator new sees no call while
 // the plug-in processes, changes every parameter (a transposition change included) and switches
-// programs' values in.
+// programs' values in, with its editor closed or open.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "fake_host.h"
@@ -64,4 +65,25 @@ TEST(AudioAllocations, NoneInTheCallbacksOrSetParameter) {
       host.processReplacing(in, out, 64);
     }
   EXPECT_EQ(window.count(), 0);
+}
+
+TEST(AudioAllocations, NoneInSetParameterWhileTheEditorIsOpen) {
+  FakeHost host;
+  ASSERT_EQ(host.dispatch(effEditOpen), 1);
+  host.dispatch(effEditIdle);
+  std::atomic<bool> go{false};
+  // Made before counting starts, since making a thread allocates; it calls as an audio thread would.
+  std::thread audio([&host, &go] {
+    while (!go.load()) std::this_thread::yield();
+    for (VstInt32 index = -1; index <= 8; ++index)
+      for (float value : {0.0f, 0.3f, 0.52f, 1.0f}) host.setParameter(index, value);
+  });
+
+  AllocationWindow window;
+  go = true;
+  audio.join();
+  for (VstInt32 index = -1; index <= 8; ++index)
+    for (float value : {0.0f, 0.3f, 0.52f, 1.0f}) host.setParameter(index, value);
+  EXPECT_EQ(window.count(), 0);
+  host.dispatch(effEditClose);
 }

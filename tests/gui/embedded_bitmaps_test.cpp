@@ -1,8 +1,10 @@
-// The six pictures the library carries load by number at their sizes, and their frames and dots fit the face they
-// are drawn over.
+// The six pictures the library carries load by number at their sizes, their frames and dots fit the face they are
+// drawn over, and the face paints a cap under every knob, a plain light window under every value and the title band
+// where the editor puts them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -19,7 +21,24 @@ struct Picture {
   std::int32_t height;
 };
 
-constexpr Picture kPictures[] = {{128, 320, 225}, {129, 9, 9}, {130, 6, 6}, {131, 10, 20}, {132, 62, 56}, {200, 260, 204}};
+struct KnobPlace {
+  int left, top, right, bottom;            // the knob
+  int displayLeft, displayTop, displayRight, displayBottom;
+  double dotReach;                         // how far from the centre the dot's outer edge travels
+};
+
+constexpr KnobPlace kKnobs[] = {
+    {50, 71, 95, 116, 48, 120, 98, 134, 15.5 + 4.5},   {224, 71, 269, 116, 222, 120, 272, 134, 15.5 + 4.5},
+    {149, 86, 171, 108, 135, 112, 185, 126, 6 + 3},    {108, 123, 130, 145, 95, 148, 145, 162, 6 + 3},
+    {189, 123, 211, 145, 176, 148, 226, 162, 6 + 3},   {64, 164, 86, 186, 51, 189, 101, 203, 6 + 3},
+    {233, 164, 255, 186, 219, 189, 269, 203, 6 + 3},
+};
+
+bool isCapBlue(const CColor& c) { return c.blue > 150 && c.blue > c.red + 25; }
+bool isOrange(const CColor& c) { return c.red > 150 && c.red > c.blue + 80; }
+
+constexpr Picture kPictures[] = {{128, 320, 225}, {129, 9, 9},   {130, 6, 6},
+                                 {131, 10, 20},   {132, 62, 56}, {200, 260, 204}};
 
 class EmbeddedBitmaps : public ::testing::Test {
  protected:
@@ -44,6 +63,10 @@ class EmbeddedBitmaps : public ::testing::Test {
         for (int d : {a.red - b.red, a.green - b.green, a.blue - b.blue}) largest = std::max(largest, std::abs(d));
       }
     return largest;
+  }
+
+  CColor face(double x, double y) const {
+    return CColor::fromPixel(background->getPixel(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))));
   }
 
   BitmapResourceLookup previous = nullptr;
@@ -106,6 +129,48 @@ TEST_F(EmbeddedBitmaps, DotsAreDarkDiscsOnPureWhiteWithNoWhiteHalo) {
         EXPECT_LT(c.red, 235) << id << " at " << x << "," << y;
       }
     dot->forget();
+  }
+}
+
+TEST_F(EmbeddedBitmaps, EveryKnobTurnsOnACapCentredInItsRectangle) {
+  constexpr double kPi = 3.14159265358979323846;
+  for (const KnobPlace& knob : kKnobs) {
+    const double cx = (knob.left + knob.right) / 2.0;
+    const double cy = (knob.top + knob.bottom) / 2.0;
+    // All round the dot's travel, out to its edge, lies cap: the dot never leaves its cap.
+    for (int step = 0; step < 16; ++step) {
+      const double angle = step * kPi / 8;
+      for (double reach : {0.0, knob.dotReach / 2, knob.dotReach}) {
+        const CColor c = face(cx + reach * std::cos(angle), cy + reach * std::sin(angle));
+        EXPECT_TRUE(isCapBlue(c)) << "knob at " << knob.left << "," << knob.top << " reach " << reach << " angle "
+                                  << step;
+      }
+    }
+  }
+}
+
+TEST_F(EmbeddedBitmaps, EveryValueSitsOnAPlainLightWindow) {
+  for (const KnobPlace& knob : kKnobs) {
+    const int cx = (knob.displayLeft + knob.displayRight) / 2;
+    const int cy = (knob.displayTop + knob.displayBottom) / 2;
+    // Where the black text goes (the widest is about 40 pixels, centred) the window is light and even.
+    const CColor middle = face(cx, cy);
+    for (int y = cy - 3; y <= cy + 3; ++y)
+      for (int x = cx - 15; x <= cx + 15; ++x) {
+        const CColor c = face(x, y);
+        EXPECT_GT(std::min({c.red, c.green, c.blue}), 190)
+            << "display at " << knob.displayLeft << " pixel " << x << "," << y;
+        EXPECT_LE(std::abs(c.red - middle.red) + std::abs(c.green - middle.green) + std::abs(c.blue - middle.blue), 12)
+            << "display at " << knob.displayLeft << " pixel " << x << "," << y;
+      }
+  }
+}
+
+TEST_F(EmbeddedBitmaps, TitleBandRunsFromRow31To47OnTheOrangeBox) {
+  for (int x : {32, 60, 287}) {
+    EXPECT_TRUE(isOrange(face(x, 29))) << x;
+    for (int y = 32; y <= 45; y += 13) EXPECT_TRUE(isCapBlue(face(x, y))) << x << "," << y;
+    EXPECT_TRUE(isOrange(face(x, 49))) << x;
   }
 }
 

@@ -1,8 +1,10 @@
+#include "about_painter.h"
+
 #include <cmath>
 #include <cstdint>
 
 #include "paint_tools.h"
-#include "pictures.h"
+#include "random.h"
 
 namespace {
 
@@ -13,8 +15,7 @@ constexpr double kPlateLeft = 22, kPlateTop = 30, kPlateWidth = 216, kPlateHeigh
 constexpr Rgb kEngraving{38, 40, 46};
 
 // Dark felt: a noisy base with short stray fibres, lighter and darker.
-void paintFelt(cairo_t* cr) {
-  cairo_surface_t* surface = cairo_get_target(cr);
+void paintFelt(cairo_surface_t* surface) {
   cairo_surface_flush(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
@@ -28,6 +29,7 @@ void paintFelt(cairo_t* cr) {
     }
   }
   cairo_surface_mark_dirty(surface);
+  cairo_t* cr = cairo_create(surface);
   cairo_set_line_width(cr, 0.7);
   for (int i = 0; i < 900; ++i) {
     const double x = random.between(0, kWidth);
@@ -47,7 +49,10 @@ void paintFelt(cairo_t* cr) {
   cairo_set_source(cr, rim);
   cairo_paint(cr);
   cairo_pattern_destroy(rim);
+  cairo_destroy(cr);
 }
+
+void panelShape(cairo_t* cr) { roundedRectangle(cr, 0, 0, kWidth, kHeight, 13); }
 
 // A round black rubber foot.
 void paintFoot(cairo_t* cr, double x, double y) {
@@ -60,6 +65,7 @@ void paintFoot(cairo_t* cr, double x, double y) {
   cairo_pattern_add_color_stop_rgb(rubber, 1, 0.01, 0.01, 0.01);
   cairo_set_source(cr, rubber);
   cairo_fill(cr);
+  cairo_pattern_destroy(rubber);
   cairo_arc(cr, x, y, 5.5, 0, 2 * kPi);
   cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
   cairo_set_line_width(cr, 0.8);
@@ -128,6 +134,7 @@ void paintPlateScrew(cairo_t* cr, double x, double y, double angle) {
   cairo_pattern_add_color_stop_rgb(metal, 1, 0.5, 0.5, 0.52);
   cairo_set_source(cr, metal);
   cairo_fill(cr);
+  cairo_pattern_destroy(metal);
   cairo_arc(cr, x, y, 3, 0, 2 * kPi);
   cairo_set_source_rgba(cr, 0.2, 0.2, 0.22, 0.8);
   cairo_set_line_width(cr, 0.7);
@@ -150,8 +157,23 @@ void engrave(cairo_t* cr, const std::string& text, double baseline, Typeface typ
 
 }  // namespace
 
-void paintAboutPlate(cairo_t* cr, const std::string& version) {
-  paintFelt(cr);
+void paintAboutPlate(cairo_t* cr, const std::string& version, cairo_surface_t* face, int left, int top) {
+  // The felt panel takes the place and curved corners of the orange box; the face shows in the corners.
+  cairo_set_source_surface(cr, face, -left, -top);
+  cairo_paint(cr);
+  cairo_surface_t* felt = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+  paintFelt(felt);
+  panelShape(cr);
+  cairo_set_source_surface(cr, felt, 0, 0);
+  cairo_fill(cr);
+  cairo_surface_destroy(felt);
+  cairo_save(cr);
+  cairo_translate(cr, 0.5, 0.5);
+  roundedRectangle(cr, 0, 0, kWidth - 1, kHeight - 1, 12.5);
+  cairo_restore(cr);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.8);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
   for (double x : {14.0, kWidth - 14.0})
     for (double y : {14.0, kHeight - 14.0}) paintFoot(cr, x, y);
   paintPlate(cr);
@@ -161,7 +183,7 @@ void paintAboutPlate(cairo_t* cr, const std::string& version) {
   paintPlateScrew(cr, kPlateLeft + kPlateWidth - 9, kPlateTop + kPlateHeight - 9, 0.9);
 
   engrave(cr, "Resonance", kPlateTop + 42, Typeface::bold, 26, 0.5);
-  engrave(cr, "twelve sympathetic strings", kPlateTop + 60, Typeface::italic, 11, 0.2);
+  engrave(cr, "twelve sympathetic strings", kPlateTop + 60, Typeface::italic, 11, 0.0);
   cairo_set_line_width(cr, 1);
   cairo_set_source_rgba(cr, 0.15, 0.16, 0.18, 0.6);
   cairo_move_to(cr, kPlateLeft + 50, kPlateTop + 72.5);
@@ -171,8 +193,8 @@ void paintAboutPlate(cairo_t* cr, const std::string& version) {
   cairo_move_to(cr, kPlateLeft + 50, kPlateTop + 73.5);
   cairo_line_to(cr, kPlateLeft + kPlateWidth - 50, kPlateTop + 73.5);
   cairo_stroke(cr);
-  engrave(cr, "version " + version, kPlateTop + 88, Typeface::regular, 9.5, 0.2);
-  engrave(cr, "made by the Resonance project", kPlateTop + 101, Typeface::regular, 9.5, 0.2);
+  engrave(cr, "version " + version, kPlateTop + 88, Typeface::regular, 9.5, 0.0);
+  engrave(cr, "made by the Resonance project", kPlateTop + 101, Typeface::regular, 9.5, 0.0);
   engrave(cr, "VST is a trademark of Steinberg Media Technologies GmbH", kPlateTop + 124, Typeface::regular, 7.3, 0.0);
 
   useFont(cr, Typeface::regular, 7.5);

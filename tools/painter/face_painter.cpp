@@ -1,9 +1,11 @@
+#include "face_painter.h"
+
 #include <cmath>
 #include <cstdint>
 
 #include "face_layout.h"
 #include "paint_tools.h"
-#include "pictures.h"
+#include "random.h"
 
 namespace {
 
@@ -106,20 +108,29 @@ void paintBox(cairo_t* cr) {
   castShadow(cr, boxShape, 3, 5, 8, 0.75);
   boxShape(cr);
   fillLinear(cr, 0, kBox.top, kOrangeTop, 0, kBox.bottom, kOrangeBottom);
-  // A faint grain in the paint, so the box reads as a lacquered object rather than a flat colour.
-  cairo_save(cr);
-  boxShape(cr);
-  cairo_clip(cr);
+  // A faint grain in the paint, so the box reads as a lacquered object rather than a flat colour: light and dark
+  // specks of low opacity, premultiplied as cairo keeps them.
+  cairo_surface_t* grain = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kFaceWidth, kFaceHeight);
+  unsigned char* data = cairo_image_surface_get_data(grain);
+  const int stride = cairo_image_surface_get_stride(grain);
   Random random(3);
-  for (int y = kBox.top; y < kBox.bottom; ++y)
-    for (int x = kBox.left; x < kBox.right; x += 1) {
+  for (int y = 0; y < kFaceHeight; ++y)
+    for (int x = 0; x < kFaceWidth; ++x) {
       const double n = random.between(-1, 1);
-      if (n > 0) cairo_set_source_rgba(cr, 1, 0.9, 0.7, 0.05 * n);
-      else cairo_set_source_rgba(cr, 0.3, 0.1, 0, -0.06 * n);
-      cairo_rectangle(cr, x, y, 1, 1);
-      cairo_fill(cr);
+      const double alpha = n > 0 ? 0.05 * n : -0.06 * n;
+      const Rgb speck = n > 0 ? Rgb{255, 230, 180} : Rgb{76, 26, 0};
+      const auto premultiplied = [alpha](double channel) {
+        return static_cast<std::uint32_t>(std::lround(channel * alpha));
+      };
+      reinterpret_cast<std::uint32_t*>(data + y * stride)[x] =
+          static_cast<std::uint32_t>(std::lround(255 * alpha)) << 24 | premultiplied(speck.r) << 16 |
+          premultiplied(speck.g) << 8 | premultiplied(speck.b);
     }
-  cairo_restore(cr);
+  cairo_surface_mark_dirty(grain);
+  boxShape(cr);
+  cairo_set_source_surface(cr, grain, 0, 0);
+  cairo_fill(cr);
+  cairo_surface_destroy(grain);
   // Lit from the upper left: a bright inner edge at the top fading out, a dark rim all round.
   cairo_save(cr);
   cairo_translate(cr, 0.5, 0.5);
@@ -206,6 +217,7 @@ void paintCap(cairo_t* cr, const Area& knob, bool large) {
   cairo_pattern_add_color_stop_rgb(top, 1, 150 / 255.0, 194 / 255.0, 228 / 255.0);
   cairo_set_source(cr, top);
   cairo_fill(cr);
+  cairo_pattern_destroy(top);
   cairo_arc(cr, cx, cy, radius - 0.5, 0, 2 * kPi);
   setColour(cr, kCapLine, 0.85);
   cairo_set_line_width(cr, 1);
@@ -269,11 +281,11 @@ void paintKey(cairo_t* cr, bool pressed) {
   setColour(cr, kCapLine, 0.9);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
-  useFont(cr, Typeface::bold, 8);
+  useFont(cr, Typeface::bold, 7.6);
   setColour(cr, Rgb{235, 247, 255}, 0.7);
-  drawText(cr, "BYPASS", kBypassKey.centreX(), kBypassKey.top + 16.5 + dy, Align::centre, 1.0);
+  drawText(cr, "BYPASS", kBypassKey.centreX(), kBypassKey.top + 16.5 + dy, Align::centre, 0.9);
   setColour(cr, kTitleInk);
-  drawText(cr, "BYPASS", kBypassKey.centreX(), kBypassKey.top + 15.8 + dy, Align::centre, 1.0);
+  drawText(cr, "BYPASS", kBypassKey.centreX(), kBypassKey.top + 15.8 + dy, Align::centre, 0.9);
 }
 
 // The bypass lamp: a lens in a dark ring, dark grey when unlit and bright red when lit.

@@ -7,10 +7,11 @@
 #include <cstdio>
 #include <string>
 
+#include "about_painter.h"
 #include "bmp_writer.h"
 #include "face_layout.h"
+#include "face_painter.h"
 #include "paint_tools.h"
-#include "pictures.h"
 
 namespace {
 
@@ -94,7 +95,6 @@ struct Pictures {
 
 // The face as the editor draws it: dots, value texts, and the key and lamp frames for the bypass state.
 void paintEditor(cairo_t* cr, const Pictures& pictures, bool bypassed, int top) {
-  cairo_surface_t* target = cairo_get_target(cr);
   cairo_surface_t* view = newSurface(kFaceWidth, kFaceHeight);
   copyArea(pictures.face, Area{0, 0, kFaceWidth, kFaceHeight}, view, 0, 0);
   cairo_t* v = cairo_create(view);
@@ -120,7 +120,6 @@ void paintEditor(cairo_t* cr, const Pictures& pictures, bool bypassed, int top) 
   cairo_set_source_surface(cr, view, 0, top);
   cairo_paint(cr);
   cairo_surface_destroy(view);
-  (void)target;
 }
 
 void outline(cairo_t* cr, const Area& area, double r, double g, double b) {
@@ -211,7 +210,7 @@ int main(int argc, char** argv) {
   paintDot(pictures.largeDot, kLargeDotSize);
   paintDot(pictures.smallDot, kSmallDotSize);
   cairo_t* cr = cairo_create(pictures.about);
-  paintAboutPlate(cr, RESONANCE_VERSION);
+  paintAboutPlate(cr, RESONANCE_VERSION, face, kAboutPlate.left, kAboutPlate.top);
   cairo_destroy(cr);
 
   bool ok = save(out, "background.bmp", pictures.face);

@@ -20,7 +20,8 @@ void doneFace(void* face) { FT_Done_Face(static_cast<FT_Face>(face)); }
 void boxBlur(std::vector<double>& values, int count, int lines, int step, int lineStep, int radius) {
   std::vector<double> line(static_cast<std::size_t>(count));
   for (int l = 0; l < lines; ++l) {
-    for (int i = 0; i < count; ++i) line[static_cast<std::size_t>(i)] = values[static_cast<std::size_t>(l * lineStep + i * step)];
+    for (int i = 0; i < count; ++i)
+      line[static_cast<std::size_t>(i)] = values[static_cast<std::size_t>(l * lineStep + i * step)];
     for (int i = 0; i < count; ++i) {
       double sum = 0.0;
       for (int k = -radius; k <= radius; ++k) {
@@ -33,14 +34,6 @@ void boxBlur(std::vector<double>& values, int count, int lines, int step, int li
 }
 
 }  // namespace
-
-double Random::uniform() {
-  // xorshift32: plenty for grain and fibres.
-  state ^= state << 13;
-  state ^= state >> 17;
-  state ^= state << 5;
-  return (state >> 8) / 16777216.0;
-}
 
 bool loadFonts(const std::string& directory) {
   if (FT_Init_FreeType(&library) != 0) return false;
@@ -103,11 +96,12 @@ double drawText(cairo_t* cr, const std::string& text, double x, double baseline,
     cairo_show_text(cr, text.c_str());
     return width;
   }
+  // Spaced capitals stand each on a whole pixel, so every letter is hinted alike and none looks set apart.
   for (char c : text) {
     const char one[2] = {c, 0};
     cairo_text_extents_t extents;
     cairo_text_extents(cr, one, &extents);
-    cairo_move_to(cr, x, baseline);
+    cairo_move_to(cr, std::round(x), baseline);
     cairo_show_text(cr, one);
     x += extents.x_advance + spacing;
   }
@@ -140,24 +134,39 @@ void castShadow(cairo_t* cr, const std::function<void(cairo_t*)>& shape, double 
   cairo_t* m = cairo_create(mask);
   cairo_translate(m, dx, dy);
   shape(m);
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_fill_extents(m, &x1, &y1, &x2, &y2);
   cairo_set_source_rgba(m, 0, 0, 0, 1);
   cairo_fill(m);
   cairo_destroy(m);
   cairo_surface_flush(mask);
 
+  // Only the shape's moved extent, widened by the reach of the blur, can change.
+  const int radius = std::max(0, static_cast<int>(std::lround(blur / 2.0)));
+  const int reach = 3 * radius + 2;
+  const int left = std::clamp(static_cast<int>(std::floor(x1 + dx)) - reach, 0, width);
+  const int top = std::clamp(static_cast<int>(std::floor(y1 + dy)) - reach, 0, height);
+  const int right = std::clamp(static_cast<int>(std::ceil(x2 + dx)) + reach, 0, width);
+  const int bottom = std::clamp(static_cast<int>(std::ceil(y2 + dy)) + reach, 0, height);
+  const int w = right - left;
+  const int h = bottom - top;
+  if (w <= 0 || h <= 0) {
+    cairo_surface_destroy(mask);
+    return;
+  }
   unsigned char* data = cairo_image_surface_get_data(mask);
   const int stride = cairo_image_surface_get_stride(mask);
-  std::vector<double> values(static_cast<std::size_t>(width * height));
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) values[static_cast<std::size_t>(y * width + x)] = data[y * stride + x];
-  const int radius = std::max(0, static_cast<int>(std::lround(blur / 2.0)));
+  std::vector<double> values(static_cast<std::size_t>(w * h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) values[static_cast<std::size_t>(y * w + x)] = data[(top + y) * stride + left + x];
   for (int pass = 0; pass < 3 && radius > 0; ++pass) {
-    boxBlur(values, width, height, 1, width, radius);
-    boxBlur(values, height, width, width, 1, radius);
+    boxBlur(values, w, h, 1, w, radius);
+    boxBlur(values, h, w, w, 1, radius);
   }
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      data[y * stride + x] = static_cast<unsigned char>(std::lround(values[static_cast<std::size_t>(y * width + x)]));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      data[(top + y) * stride + left + x] =
+          static_cast<unsigned char>(std::lround(values[static_cast<std::size_t>(y * w + x)]));
   cairo_surface_mark_dirty(mask);
 
   cairo_save(cr);

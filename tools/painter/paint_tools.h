@@ -1,8 +1,6 @@
-// The drawing helpers the painter's pictures share: fonts, text, rounded shapes, soft shadows and a repeatable
-// random source for textures.
+// The drawing helpers the painter's pictures share: colours, fonts, text, rounded shapes and soft shadows.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -10,17 +8,6 @@
 
 struct Rgb {
   double r, g, b;
-};
-
-// The same numbers on every run, so that painting again gives the same files.
-class Random {
- public:
-  explicit Random(std::uint32_t seed) : state(seed ? seed : 1u) {}
-  double uniform();  // 0 <= u < 1
-  double between(double low, double high) { return low + (high - low) * uniform(); }
-
- private:
-  std::uint32_t state;
 };
 
 enum class Typeface { regular, bold, italic, boldItalic };

@@ -1,7 +1,5 @@
-// The painter's pictures: the editor face in each state of its key and lamp, the knob dots and the about plate.
+// The editor face in each state of its key and lamp, and the knob dots.
 #pragma once
-
-#include <string>
 
 #include <cairo.h>
 
@@ -17,6 +15,3 @@ void paintFace(cairo_t* cr, const FaceState& state);
 // Paints a `size` x `size` knob dot onto `surface`: a dark-blue disc whose edge is blended towards the cap's own
 // colour, on pure white wherever the disc does not reach, since the kit leaves out only pure white.
 void paintDot(cairo_surface_t* surface, int size);
-
-// Paints the 260 x 204 about plate.
-void paintAboutPlate(cairo_t* cr, const std::string& version);
