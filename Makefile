@@ -36,12 +36,14 @@ build:
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Runs the benchmarks: the engine against its plain transcription, with a table of ratios at the end, then
-# the editor offscreen, then the LV2 wrapper against the VST 2 callback.
+# the editor offscreen and in an X11 window on a private Xvfb, then the LV2 wrapper against the VST 2
+# callback.
 bench:
 	tools/deps.sh bench
 	$(MAKE) build
 	$(BUILD)/bench/engine_bench
 	$(BUILD)/bench/editor_bench
+	$(BUILD)/bench/window_x11_bench
 	$(BUILD)/bench/lv2_bench
 
 test:
@@ -52,10 +54,15 @@ test:
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Only what the demo needs: the plug-in and the host, not the tests. The editor's pictures are taken on the
+# current display, or on a private Xvfb when there is none.
 demo:
 	tools/deps.sh demo
-	$(MAKE) build
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS) --target resonance_plugin resonance_host
 	$(BUILD)/resonance demo out/
+	$(BUILD)/resonance snapshot out/editor.png
+	$(BUILD)/resonance snapshot out/editor-about.png --click 300,40
 
 # Repaints the editor's bitmaps into resources/ with the cairo painter (a developer's tool, never part of the
 # plug-in), and writes pictures to check them by into $(BUILD)/review/: the layout's rectangles over the face

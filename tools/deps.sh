@@ -22,7 +22,8 @@ test_packages=(
   libcairo2-dev
   xvfb
 )
-# The demo's pictures of the editor, taken on a private X server when there is no display.
+# The demo's pictures of the editor, taken on a private X server when there is no display, and the benchmark of
+# the editor's X11 window.
 demo_packages=(
   xvfb
 )
@@ -34,8 +35,8 @@ resources_packages=(
 goal=${1:-build}
 wanted=("${build_packages[@]}")
 case "$goal" in
-  build|bench) ;;
-  demo) wanted+=("${demo_packages[@]}") ;;
+  build) ;;
+  demo|bench) wanted+=("${demo_packages[@]}") ;;
   test) wanted+=("${test_packages[@]}") ;;
   resources) wanted+=("${resources_packages[@]}") ;;
   *) echo "tools/deps.sh: unknown goal '$goal' (build, test, demo, bench or resources)" >&2; exit 2 ;;

@@ -7,13 +7,17 @@
 #include "window_x11.h"
 #endif
 
-// Without a parent the frame is shown offscreen; with one, in the platform's own window, or nowhere when that
-// window cannot be made (the frame then draws into its buffer only).
+// The platform's own window inside the host's; offscreen when there is no parent or the platform's window cannot
+// be made there (no display, a parent that does not exist), so the frame works the same either way.
 std::unique_ptr<Window> Window::create(CFrame& frame, void* parent) {
-  if (!parent) return std::make_unique<OffscreenWindow>(frame);
 #if defined(__linux__)
-  return X11Window::open(frame, static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(parent)));
+  if (parent) {
+    if (std::unique_ptr<Window> window =
+            X11Window::open(frame, static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(parent))))
+      return window;
+  }
 #else
-  return std::make_unique<OffscreenWindow>(frame);
+  (void)parent;
 #endif
+  return std::make_unique<OffscreenWindow>(frame);
 }

@@ -20,7 +20,7 @@ class Window {
   // Delivers the platform's pending input to the frame.
   virtual void pumpEvents() = 0;
 
-  // The window for `frame` inside `parent`, the host's window (on Linux its X11 Window id): an offscreen window
-  // when `parent` is null, and null when the platform's window cannot be made there.
+  // The window for `frame` inside `parent`, the host's window (on Linux its X11 Window id); an offscreen window
+  // when `parent` is null or the platform's window cannot be made there.
   static std::unique_ptr<Window> create(CFrame& frame, void* parent);
 };

@@ -148,7 +148,7 @@ int onConnectionError(Display* display) {
 void onConnectionExit(Display* /*display*/, void* state) { static_cast<X11Window::State*>(state)->lost = true; }
 
 // A TrueColor visual of at least 15 bits: the parent's if it is one (the child then shares its visual and
-// colormap), else the deepest such visual of the screen.
+// colormap), else one of the screen's, 24 bits first.
 bool chooseVisual(Display* display, const XWindowAttributes& parent, XVisualInfo& chosen, bool& sharesParent) {
   if (parent.visual && parent.visual->c_class == TrueColor && parent.depth >= 15) {
     chosen.visual = parent.visual;
@@ -303,6 +303,16 @@ void X11Window::present(const CPixel* pixels, std::int32_t sourceWidth, std::int
   XFlush(state->display);
 }
 
+void X11Window::endLostPresses(unsigned int serverState) {
+  // A release can miss us: the server ends our pointer grab when the window stops being viewable (the host hides
+  // its window during a drag) and sends the release elsewhere. The frame would keep the press and refuse every
+  // later one; once the server's state says the button is up, the press ends here.
+  const CButtonState lost = state->held & ~heldButtons(serverState);
+  if (lost == 0) return;
+  state->held &= ~lost;
+  frame.onMouseUp(state->pointer, (state->held & heldButtons(serverState)) | modifiers(serverState));
+}
+
 void X11Window::pumpEvents() {
   if (!isAlive()) return;
   // The events are read under the trap and handed out after it: handing them out may call the host (automation),
@@ -333,6 +343,7 @@ void X11Window::pumpEvents() {
       case ButtonPress: {
         const CButtonState flag = buttonFlag(event.xbutton.button);
         if (flag == 0) break;
+        endLostPresses(event.xbutton.state);
         state->held |= flag;
         state->pointer = CPoint(event.xbutton.x, event.xbutton.y);
         frame.onMouseDown(state->pointer, heldButtons(event.xbutton.state) | flag | modifiers(event.xbutton.state));
@@ -340,7 +351,7 @@ void X11Window::pumpEvents() {
       }
       case ButtonRelease: {
         const CButtonState flag = buttonFlag(event.xbutton.button);
-        if (flag == 0) break;
+        if (flag == 0 || (state->held & flag) == 0) break;
         state->held &= ~flag;
         state->pointer = CPoint(event.xbutton.x, event.xbutton.y);
         frame.onMouseUp(state->pointer,
@@ -348,16 +359,12 @@ void X11Window::pumpEvents() {
         break;
       }
       case MotionNotify:
+        endLostPresses(event.xmotion.state);
         state->pointer = CPoint(event.xmotion.x, event.xmotion.y);
         frame.onMouseMoved(state->pointer, heldButtons(event.xmotion.state) | modifiers(event.xmotion.state));
         break;
       case LeaveNotify:
-        // Another client took the pointer (a menu, the window manager): the release will go to it, so the press
-        // ends here rather than leaving a knob stuck to the pointer.
-        if (event.xcrossing.mode == NotifyGrab && state->held != 0) {
-          state->held = 0;
-          frame.onMouseUp(state->pointer, modifiers(event.xcrossing.state));
-        }
+        endLostPresses(event.xcrossing.state);
         break;
       case DestroyNotify:
         state->gone = true;

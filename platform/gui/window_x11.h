@@ -35,6 +35,8 @@ class X11Window : public Window {
 
  private:
   X11Window(CFrame& frame, std::unique_ptr<State> state);
+  // Ends the presses that the server's button state (an X event's `state`) says are over.
+  void endLostPresses(unsigned int serverState);
 
   CFrame& frame;
   std::unique_ptr<State> state;

@@ -81,6 +81,28 @@ TEST_F(Snapshot, WritesThePictureOfAPeersEditorAndItsClicksShow) {
   EXPECT_FALSE(after == before);
 }
 
+TEST_F(Snapshot, ShowsOurEditorInTheStateAskedFor) {
+  const HostRun plain = runHost({"snapshot", folder.path("plain.png"), "--plugin", RESONANCE_PLUGIN});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_EQ(plain.err, "");
+  const Picture face = readPng(folder.path("plain.png"));
+  EXPECT_EQ(face.width, 320);
+  EXPECT_EQ(face.height, 225);
+
+  // The title band opens the about plate; a bypassed effect lights the lamp. Each changes the picture.
+  const HostRun about = runHost({"snapshot", folder.path("about.png"), "--plugin", RESONANCE_PLUGIN, "--click", "300,40"});
+  ASSERT_EQ(about.exitCode, 0) << about.err;
+  const HostRun bypassed =
+      runHost({"snapshot", folder.path("bypassed.png"), "--plugin", RESONANCE_PLUGIN, "--set", "bypass=1"});
+  ASSERT_EQ(bypassed.exitCode, 0) << bypassed.err;
+  const Picture plate = readPng(folder.path("about.png"));
+  const Picture lit = readPng(folder.path("bypassed.png"));
+  EXPECT_EQ(plate.width, 320);
+  EXPECT_FALSE(plate == face);
+  EXPECT_FALSE(lit == face);
+  EXPECT_FALSE(lit == plate);
+}
+
 TEST_F(Snapshot, APlugInWithoutAnEditorIsRefusedInOneLine) {
   const std::string probe = probePlugin("2x2");
   const HostRun run = runHost({"snapshot", folder.path("none.png"), "--plugin", probe});

@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <stdexcept>
 
 #define Window XWindowId
@@ -97,6 +99,15 @@ std::vector<XWindowId> TestDisplay::children(XWindowId parent) const {
   XSetErrorHandler(previous);
   if (list) XFree(list);
   return result;
+}
+
+std::vector<XWindowId> TestDisplay::childrenOnceThereAre(XWindowId parent, std::size_t count) const {
+  std::vector<XWindowId> now = children(parent);
+  for (int waited = 0; now.size() != count && waited < 2000; waited += 5) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    now = children(parent);
+  }
+  return now;
 }
 
 std::vector<unsigned long> TestDisplay::rawPixels(XWindowId window, int width, int height) const {

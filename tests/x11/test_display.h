@@ -38,6 +38,9 @@ class TestDisplay {
   XWindowId makeTopLevel(int width, int height, int x = 0, int y = 0, const XVisualInfo* visual = nullptr);
   // The children that `parent` has now.
   std::vector<XWindowId> children(XWindowId parent) const;
+  // The children once there are `count` of them, or after two seconds: another connection's requests, or its
+  // end, reach the server a little after that connection has sent them.
+  std::vector<XWindowId> childrenOnceThereAre(XWindowId parent, std::size_t count) const;
   // The pixel values as the server holds them, rows of `width`.
   std::vector<unsigned long> rawPixels(XWindowId window, int width, int height) const;
   // The same, as 0x00RRGGBB for a visual with 8 bits per channel.

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -206,6 +207,33 @@ TEST_F(WindowX11, PointerReachesTheFrameWithTheKitsButtonAndModifierFlags) {
   EXPECT_TRUE(test.left->events.empty());
 }
 
+TEST_F(WindowX11, APressWhoseReleaseWentElsewhereEndsAtTheNextEvent) {
+  const XWindowId parent = display.makeTopLevel(kWidth, kHeight);
+  TestFrame test(parent);
+  ASSERT_NE(test.window(), nullptr);
+  test.idle(display);
+  const XWindowId child = test.window()->getWindowId();
+  display.movePointer(child, 10, 8);
+  display.button(Button1, true);
+  test.idle(display);
+
+  // The host hides its window during the press: the server ends the grab and the release goes to the root.
+  XUnmapWindow(display.display(), parent);
+  display.button(Button1, false);
+  XMapRaised(display.display(), parent);
+  XSync(display.display(), False);
+  test.idle(display);
+  display.movePointer(child, 12, 9);
+  display.button(Button1, true);
+  display.button(Button1, false);
+  test.idle(display);
+
+  std::string kinds;
+  for (const auto& event : test.left->events) kinds += event.kind;
+  EXPECT_EQ(kinds.substr(0, 2), "du") << kinds << ": the lost release is made up first";
+  EXPECT_EQ(kinds.substr(kinds.size() - 2), "du") << kinds << ": the new press is taken";
+}
+
 TEST_F(WindowX11, ParentsThatDoNotExistGiveNoWindowAndReachNoHandlerOfTheHost) {
   const XWindowId destroyed = display.makeTopLevel(10, 10);
   XDestroyWindow(display.display(), destroyed);
@@ -216,11 +244,11 @@ TEST_F(WindowX11, ParentsThatDoNotExistGiveNoWindowAndReachNoHandlerOfTheHost) {
   XSetErrorHandler(hosts);
   for (XWindowId parent : {destroyed, XWindowId{0x7ffffff0}, XWindowId{0x1}}) {
     TestFrame test(parent);
-    EXPECT_EQ(test.frame.getWindow(), nullptr) << parent;
+    EXPECT_EQ(test.window(), nullptr) << parent;
     test.frame.idle();
     test.right->recolour(kGreen);
     test.frame.idle();
-    EXPECT_EQ(test.frame.getPixel(40, 30), kGreen.toPixel()) << "the frame still draws into its buffer";
+    EXPECT_EQ(test.frame.getPixel(40, 30), kGreen.toPixel()) << "the frame still draws, offscreen";
   }
   EXPECT_EQ(XSetErrorHandler(nullptr), hosts) << "the host's handler is back in place";
   EXPECT_EQ(hostErrors, 0);
@@ -252,7 +280,7 @@ TEST_F(WindowX11, AServerThatGoesAwayLeavesTheProcessAlive) {
   test.reset();
   // A second frame on the dead display is simply not shown.
   TestFrame again(parent);
-  EXPECT_EQ(again.frame.getWindow(), nullptr);
+  EXPECT_EQ(again.window(), nullptr);
 }
 
 TEST_F(WindowX11, ManyOpeningsLeaveNoWindowsAndNoConnectionsBehind) {
@@ -263,7 +291,7 @@ TEST_F(WindowX11, ManyOpeningsLeaveNoWindowsAndNoConnectionsBehind) {
     ASSERT_NE(test.window(), nullptr) << "cycle " << cycle;
     test.frame.idle();
   }
-  EXPECT_TRUE(display.children(parent).empty());
+  EXPECT_TRUE(display.childrenOnceThereAre(parent, 0).empty());
   EXPECT_EQ(TestDisplay::openFileCount(), filesBefore);
 }
 
@@ -317,7 +345,7 @@ TEST(WindowX11Visuals, AScreenWithoutTrueColorIsRefusedQuietly) {
   TestDisplay display(8);
   const XWindowId parent = display.makeTopLevel(kWidth, kHeight);
   TestFrame test(parent);
-  EXPECT_EQ(test.frame.getWindow(), nullptr);
-  EXPECT_TRUE(display.children(parent).empty());
+  EXPECT_EQ(test.window(), nullptr);
+  EXPECT_TRUE(display.childrenOnceThereAre(parent, 0).empty());
   test.frame.idle();
 }

@@ -1,0 +1,185 @@
+// The plug-in's editor in a host's X11 window, reached only through the library's binary interface: the pointer
+// on the bypass key and a knob reaches the host as automation, the window shows pixel for pixel what the
+// offscreen editor draws in the same state, and the host's process survives bad parents, a killed server and
+// many openings without a window or connection left behind, also while another thread changes parameters.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "editor_host.h"
+#include "fake_host.h"
+
+#include "test_display.h"
+
+using x11_test::TestDisplay;
+
+namespace {
+
+constexpr int kEditorWidth = 320;
+constexpr int kEditorHeight = 225;
+constexpr VstInt32 kDecay = 2;
+constexpr VstInt32 kBypass = 7;
+constexpr int kParameters = 9;
+
+void* parentPointer(XWindowId window) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window)); }
+
+class EditorOnX11 : public ::testing::Test {
+ protected:
+  // effEditIdle at about 60 Hz, as hosts call it, with the test's own requests handled before each round.
+  void idle(int rounds = 3) {
+    for (int i = 0; i < rounds; ++i) {
+      XSync(display.display(), False);
+      std::this_thread::sleep_for(std::chrono::milliseconds(16));
+      host.dispatch(effEditIdle);
+    }
+  }
+  void clickAt(XWindowId parent, int x, int y) {
+    display.movePointer(parent, x, y);
+    idle(1);
+    display.button(Button1, true);
+    idle(1);
+    display.button(Button1, false);
+    idle(2);
+  }
+  bool wasAutomated(VstInt32 index, float value) const {
+    for (const AutomationNotice& notice : host.automation)
+      if (notice.index == index && notice.value == value) return true;
+    return false;
+  }
+
+  TestDisplay display;
+  FakeHost host;
+};
+
+}  // namespace
+
+TEST_F(EditorOnX11, PointerGesturesReachTheHostAndTheWindowShowsWhatTheOffscreenEditorDraws) {
+  ERect* rect = nullptr;
+  ASSERT_EQ(host.dispatch(effEditGetRect, 0, 0, &rect), 1);
+  ASSERT_EQ(rect->right - rect->left, kEditorWidth);
+  ASSERT_EQ(rect->bottom - rect->top, kEditorHeight);
+  const XWindowId parent = display.makeTopLevel(kEditorWidth, kEditorHeight, 40, 30);
+  ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, parentPointer(parent)), 1);
+  idle(4);
+  const std::vector<XWindowId> children = display.children(parent);
+  ASSERT_EQ(children.size(), 1u);
+
+  // The bypass key, in the middle of its rectangle (131, 162, 193, 190).
+  ASSERT_EQ(host.getParameter(kBypass), 0.0f);
+  clickAt(parent, 162, 176);
+  EXPECT_EQ(host.getParameter(kBypass), 1.0f);
+  EXPECT_TRUE(wasAutomated(kBypass, 1.0f));
+
+  // The Decay knob dragged 40 pixels up: a fifth of its range in linear mode.
+  const float decayBefore = host.getParameter(kDecay);
+  display.movePointer(parent, 72, 93);
+  idle(1);
+  display.button(Button1, true);
+  idle(1);
+  for (int y = 83; y >= 53; y -= 10) {
+    display.movePointer(parent, 72, y);
+    idle(1);
+  }
+  display.button(Button1, false);
+  idle(3);
+  const float decayAfter = host.getParameter(kDecay);
+  EXPECT_NEAR(decayAfter, decayBefore + 0.2f, 1e-4f);
+  ASSERT_FALSE(host.automation.empty());
+  EXPECT_TRUE(wasAutomated(kDecay, decayAfter));
+
+  // The same state drawn offscreen by the same code, built into the test.
+  editor_test::EditorHost offscreen;
+  for (VstInt32 i = 0; i < kParameters; ++i) offscreen.setParameter(i, host.getParameter(i));
+  offscreen.open();
+  offscreen.idle();
+  const CPixel* drawn = offscreen.frame()->getPixels();
+  const std::vector<std::uint32_t> shown = display.pixels(children[0], kEditorWidth, kEditorHeight);
+  ASSERT_EQ(shown.size(), static_cast<std::size_t>(kEditorWidth * kEditorHeight));
+  int wrong = 0;
+  int firstWrong = -1;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] != drawn[i]) {
+      if (firstWrong < 0) firstWrong = static_cast<int>(i);
+      ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "first at (" << firstWrong % kEditorWidth << ", " << firstWrong / kEditorWidth << ")";
+
+  host.dispatch(effEditClose);
+  EXPECT_TRUE(display.childrenOnceThereAre(parent, 0).empty());
+}
+
+TEST_F(EditorOnX11, TheHostSurvivesAParentThatIsNoWindow) {
+  for (XWindowId parent : {XWindowId{0x7ffffff0}, XWindowId{0x1}}) {
+    EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, parentPointer(parent)), 1);
+    idle(2);
+    host.setParameter(kDecay, 0.9f);
+    idle(1);
+    host.dispatch(effEditClose);
+  }
+  EXPECT_EQ(host.getParameter(kDecay), 0.9f);
+}
+
+TEST_F(EditorOnX11, TheHostSurvivesTheServerGoingAwayUnderAnOpenEditor) {
+  const XWindowId parent = display.makeTopLevel(kEditorWidth, kEditorHeight);
+  ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, parentPointer(parent)), 1);
+  idle(2);
+  display.killServer();
+  for (int round = 0; round < 3; ++round) {
+    host.setParameter(kDecay, round * 0.3f);
+    host.dispatch(effEditIdle);
+  }
+  host.dispatch(effEditClose);
+  // Opening again finds no server and makes no window; the effect carries on.
+  EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, parentPointer(parent)), 1);
+  host.dispatch(effEditIdle);
+  host.dispatch(effEditClose);
+  EXPECT_EQ(host.getParameter(kDecay), 0.6f);
+}
+
+TEST_F(EditorOnX11, ManyOpeningsLeaveNoWindowsAndNoConnectionsBehind) {
+  const XWindowId parent = display.makeTopLevel(kEditorWidth, kEditorHeight);
+  const int filesBefore = TestDisplay::openFileCount();
+  for (int cycle = 0; cycle < 100; ++cycle) {
+    ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, parentPointer(parent)), 1);
+    host.dispatch(effEditIdle);
+    if (cycle % 10 == 0) {
+      ASSERT_EQ(display.childrenOnceThereAre(parent, 1).size(), 1u) << "cycle " << cycle;
+      // A second open without a close replaces the window rather than adding one.
+      ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, parentPointer(parent)), 1);
+      ASSERT_EQ(display.childrenOnceThereAre(parent, 1).size(), 1u) << "cycle " << cycle;
+    }
+    host.dispatch(effEditClose);
+  }
+  EXPECT_TRUE(display.childrenOnceThereAre(parent, 0).empty());
+  EXPECT_EQ(TestDisplay::openFileCount(), filesBefore);
+
+  // The effect closed with its editor still open takes the window and the connection with it.
+  ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, parentPointer(parent)), 1);
+  host.dispatch(effEditIdle);
+  host.close();
+  EXPECT_TRUE(display.childrenOnceThereAre(parent, 0).empty());
+  EXPECT_EQ(TestDisplay::openFileCount(), filesBefore);
+}
+
+TEST_F(EditorOnX11, ChangesFromAnotherThreadWhileWindowsOpenAndCloseTouchNothingFreed) {
+  const XWindowId parent = display.makeTopLevel(kEditorWidth, kEditorHeight);
+  std::atomic<bool> done{false};
+  // The host's automation thread, without pause; ASan reports a control touched after its window closed.
+  std::thread automation([&] {
+    for (int i = 0; !done.load(std::memory_order_relaxed); ++i) host.setParameter(i % 8, (i % 100) / 100.0f);
+  });
+  for (int cycle = 0; cycle < 30; ++cycle) {
+    ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, parentPointer(parent)), 1);
+    host.dispatch(effEditIdle);
+    host.dispatch(effEditIdle);
+    host.dispatch(effEditClose);
+  }
+  done.store(true);
+  automation.join();
+  EXPECT_TRUE(display.childrenOnceThereAre(parent, 0).empty());
+}
