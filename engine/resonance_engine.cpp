@@ -145,3 +145,14 @@ void ResonanceEngine::silenceBank() {
   for (auto& pos : readPos) pos = 0;
   for (auto& state : filterState) state = 0.0f;
 }
+
+// Kept out of the kernel's file: next to the kernel it made the compiler lay the kernel out worse.
+bool ResonanceEngine::bankIsFinite() const {
+  // A loop gain that is not finite writes non-finite samples into every line at once, before any
+  // filter state need show it. A filter state that is not finite stays so: NaN and infinities
+  // only breed NaN through the filter.
+  bool finite = std::isfinite(static_cast<float>(feedback));
+  for (const float state : filterState) finite = finite && std::isfinite(state);
+  return finite;
+}
+

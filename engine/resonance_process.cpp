@@ -92,15 +92,6 @@ void ResonanceEngine::runWideBank(float** inputs, float** outputs, std::int32_t 
 }
 #endif
 
-bool ResonanceEngine::bankIsFinite() const {
-  // A loop gain that is not finite writes non-finite samples into every line at once, before any
-  // filter state need show it. A filter state that is not finite stays so: NaN and infinities
-  // only breed NaN through the filter.
-  bool finite = std::isfinite(static_cast<float>(feedback));
-  for (const float state : filterState) finite = finite && std::isfinite(state);
-  return finite;
-}
-
 template <bool accumulate>
 void ResonanceEngine::processBlock(float** inputs, float** outputs, std::int32_t sampleFrames) {
   if (sampleFrames <= 0) return;
