@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,8 +56,10 @@ XvfbServer::XvfbServer(int width, int height, int depth) {
     dup2(devNull, STDIN_FILENO);
     dup2(devNull, STDOUT_FILENO);
     dup2(devNull, STDERR_FILENO);
-    // Its own process group, so a terminal's Ctrl-C reaches our program, which then stops the server itself.
+    // Its own process group, so a terminal's Ctrl-C reaches our program, which then stops the server itself; and
+    // it ends with our program should that die before it could.
     setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     execl(program.c_str(), "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
           "-noreset", static_cast<char*>(nullptr));
     _exit(127);

@@ -73,6 +73,7 @@ struct X11Window::State {
   PixelFormat format;
   bool lost = false;  // the connection broke; nothing is sent any more
   bool gone = false;  // the window was destroyed with its parent
+  bool shownOnce = false;  // the frame has presented: until then its pixels are not yet drawn
   int errors = 0;     // X errors our requests met
   CButtonState held = 0;  // the buttons pressed in our window and not yet released
   CPoint pointer;
@@ -282,6 +283,7 @@ bool X11Window::isAlive() const { return !state->lost && !state->gone; }
 void X11Window::present(const CPixel* pixels, std::int32_t sourceWidth, std::int32_t sourceHeight,
                         const CRect& area) {
   if (!isAlive()) return;
+  state->shownOnce = true;
   XImage& image = *state->image;
   const CRect copied =
       area.intersection(CRect(0, 0, std::min(image.width, sourceWidth), std::min(image.height, sourceHeight)));
@@ -374,6 +376,7 @@ void X11Window::pumpEvents() {
     }
     if (!isAlive()) return;
   }
-  if (exposed) present(frame.getPixels(), frame.getWidth(), frame.getHeight(),
+  // The first Expose comes before the frame's first drawing, which presents the whole frame anyway.
+  if (exposed && state->shownOnce) present(frame.getPixels(), frame.getWidth(), frame.getHeight(),
                        CRect(0, 0, frame.getWidth(), frame.getHeight()));
 }

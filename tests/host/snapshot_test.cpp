@@ -74,7 +74,8 @@ TEST_F(Snapshot, WritesThePictureOfAPeersEditorAndItsClicksShow) {
   EXPECT_GT(colourCount(before), 100u) << "a painted editor, not an empty window";
 
   // The "Large" tab of the room sizes: the list of programs beside it changes.
-  const HostRun clicked = runHost({"snapshot", folder.path("clicked.png"), "--plugin", kDragonfly, "--click", "400,57"});
+  const HostRun clicked =
+      runHost({"snapshot", folder.path("clicked.png"), "--plugin", kDragonfly, "--click", "400,57"});
   ASSERT_EQ(clicked.exitCode, 0) << clicked.err;
   const Picture after = readPng(folder.path("clicked.png"));
   EXPECT_EQ(after.width, 920);
@@ -90,7 +91,8 @@ TEST_F(Snapshot, ShowsOurEditorInTheStateAskedFor) {
   EXPECT_EQ(face.height, 225);
 
   // The title band opens the about plate; a bypassed effect lights the lamp. Each changes the picture.
-  const HostRun about = runHost({"snapshot", folder.path("about.png"), "--plugin", RESONANCE_PLUGIN, "--click", "300,40"});
+  const HostRun about =
+      runHost({"snapshot", folder.path("about.png"), "--plugin", RESONANCE_PLUGIN, "--click", "300,40"});
   ASSERT_EQ(about.exitCode, 0) << about.err;
   const HostRun bypassed =
       runHost({"snapshot", folder.path("bypassed.png"), "--plugin", RESONANCE_PLUGIN, "--set", "bypass=1"});
