@@ -10,7 +10,7 @@ CMAKE_ARGS ?=
 
 # Where `make install` puts the plug-in and the host: system-wide as root or when PREFIX is given
 # (PREFIX/lib/vst, PREFIX/bin), otherwise for the user (~/.vst, ~/.local/bin): where most Linux
-# VST 2 hosts look. DESTDIR stages the whole tree elsewhere. The manifest lists every file and
+# VST 2 hosts look. The LV2 bundle goes to PREFIX/lib/lv2 or ~/.lv2, where LV2 hosts look. DESTDIR stages the whole tree elsewhere. The manifest lists every file and
 # folder made, so that `make uninstall` removes exactly those.
 ifeq ($(origin PREFIX),undefined)
   ifeq ($(shell id -u),0)
@@ -19,10 +19,12 @@ ifeq ($(origin PREFIX),undefined)
 endif
 ifneq ($(PREFIX),)
   VST_DIR  := $(PREFIX)/lib/vst
+  LV2_DIR  := $(PREFIX)/lib/lv2
   BIN_DIR  := $(PREFIX)/bin
   MANIFEST := $(PREFIX)/share/resonance/install-manifest
 else
   VST_DIR  := $(HOME)/.vst
+  LV2_DIR  := $(HOME)/.lv2
   BIN_DIR  := $(HOME)/.local/bin
   MANIFEST := $(HOME)/.local/share/resonance/install-manifest
 endif
@@ -44,13 +46,15 @@ win32:
 	cmake --build $(WIN32_BUILD) -j $(JOBS)
 
 # Runs the benchmarks: the engine against its plain transcription, with a table of ratios at the end, then
-# the editor offscreen and in an X11 window on a private Xvfb.
+# the editor offscreen and in an X11 window on a private Xvfb, then the LV2 wrapper against the VST 2
+# callback.
 bench:
 	tools/deps.sh bench
 	$(MAKE) build
 	$(BUILD)/bench/engine_bench
 	$(BUILD)/bench/editor_bench
 	$(BUILD)/bench/window_x11_bench
+	$(BUILD)/bench/lv2_bench
 
 test:
 	tools/deps.sh test
@@ -116,12 +120,15 @@ install-files:
 	[ -z '$(DESTDIR)' ] || mkdir -p '$(DESTDIR)/'; \
 	folder() { [ -d "$(DESTDIR)$$1" ] && return 0; folder "$$(dirname "$$1")"; \
 	  mkdir "$(DESTDIR)$$1"; echo "dir $$1" >>"$$list"; }; \
-	put() { folder "$$(dirname "$$2")"; install -m 755 "$$1" "$(DESTDIR)$$2"; echo "file $$2" >>"$$list"; \
+	put() { folder "$$(dirname "$$2")"; install -m "$${3:-755}" "$$1" "$(DESTDIR)$$2"; echo "file $$2" >>"$$list"; \
 	  echo "installed $(DESTDIR)$$2"; }; \
 	if [ -f '$(DESTDIR)$(VST_DIR)/resonance.so' ]; then rm -f '$(DESTDIR)$(VST_DIR)/resonance.so'; \
 	  echo 'removed $(DESTDIR)$(VST_DIR)/resonance.so (the old name)'; fi; \
 	put '$(BUILD)/resonance.so' '$(VST_DIR)/Resonance.so'; \
 	put '$(BUILD)/resonance' '$(BIN_DIR)/resonance'; \
+	for f in '$(BUILD)'/resonance.lv2/*; do \
+	  case "$$f" in *.so) mode=755;; *) mode=644;; esac; \
+	  put "$$f" "$(LV2_DIR)/resonance.lv2/$$(basename "$$f")" $$mode; done; \
 	folder '$(MANIFEST_DIR)'; echo 'file $(MANIFEST)' >>"$$list"; \
 	install -m 644 "$$list" '$(DESTDIR)$(MANIFEST)'
 

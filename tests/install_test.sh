@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# `make install` puts the plug-in (as Resonance.so) and the host where Linux hosts and shells look,
-# replaces a plug-in installed under the old name resonance.so, and `make uninstall` leaves the file
-# system exactly as it found it.
+# `make install` puts the plug-in (as Resonance.so), its LV2 bundle and the host where Linux hosts
+# and shells look, replaces a plug-in installed under the old name resonance.so, and `make
+# uninstall` leaves the file system exactly as it found it.
 #
 #   install_test.sh SOURCE_DIR BUILD_DIR
 set -uo pipefail
@@ -32,6 +32,12 @@ check_case() {
     { echo "FAIL ($name): the plug-in is not at $plugin"; failures=$((failures + 1)); }
   cmp -s "$build_dir/resonance" "$host" && [ -x "$host" ] ||
     { echo "FAIL ($name): the host is not at $host"; failures=$((failures + 1)); }
+  # The LV2 bundle beside the VST 2 folder: ~/.lv2 beside ~/.vst, PREFIX/lib/lv2 beside PREFIX/lib/vst.
+  local bundle
+  bundle=$(dirname "$plugin")
+  bundle=${bundle%vst}lv2/resonance.lv2
+  diff -r "$build_dir/resonance.lv2" "$bundle" >/dev/null && [ -x "$bundle/resonance_lv2.so" ] ||
+    { echo "FAIL ($name): the LV2 bundle is not at $bundle"; failures=$((failures + 1)); }
   if ! HOME=$home run_make uninstall "$@"; then
     echo "FAIL ($name): make uninstall $*"; failures=$((failures + 1)); return
   fi
@@ -41,10 +47,10 @@ check_case() {
       failures=$((failures + 1)); }
 }
 
-# A user who already keeps other plug-ins in ~/.vst; an empty PREFIX asks for the user's folders
+# A user who already keeps other plug-ins in ~/.vst and ~/.lv2; an empty PREFIX asks for the user's folders
 # even as root.
-mkdir -p "$work/home/.vst" "$work/stage"
-touch "$work/home/.vst/other.so"
+mkdir -p "$work/home/.vst" "$work/home/.lv2/other.lv2" "$work/stage"
+touch "$work/home/.vst/other.so" "$work/home/.lv2/other.lv2/manifest.ttl"
 check_case user "$work/home" "$work/home/.vst/Resonance.so" "$work/home/.local/bin/resonance" PREFIX=
 # System-wide under a PREFIX, staged through DESTDIR.
 check_case system "$work/home" "$work/stage/opt/resonance/lib/vst/Resonance.so" \

@@ -9,18 +9,22 @@ core_packages=(
   cmake make g++ pkg-config
   libsndfile1-dev
   libstb-dev fonts-liberation
+  lv2-dev
   libx11-dev libxtst-dev
 )
 # The default build adds the tests and the benchmarks.
 build_packages=(
   "${core_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
+  liblilv-dev
 )
-# Real third-party VST 2 plug-ins and a real host, used only by the tests; cairo so that the bitmap painter is
+# Real third-party VST 2 plug-ins and a real host, the LV2 tools (lv2apply, and sord_validate, which
+# lv2_validate needs), used only by the tests; cairo so that the bitmap painter is
 # compiled with the tests and cannot rot; a private X server for the editor's window.
 test_packages=(
   dragonfly-reverb-vst lsp-plugins-vst zam-plugins dpf-plugins-vst
   ardour
+  lilv-utils sordi
   libcairo2-dev
   xvfb
 )

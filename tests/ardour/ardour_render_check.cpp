@@ -3,6 +3,11 @@
 //
 //   ardour_render_check signal REGION.wav   (prints its length in frames)
 //   ardour_render_check compare ARDOUR.wav REGION.wav PROGRAM MIX DETUNE
+//   ardour_render_check compare-lv2 ARDOUR.wav REGION.wav PROGRAM MIX_PORT DETUNE_PORT
+//
+// The second compare holds Ardour's render through the LV2 edition to the VST 2 library driven the
+// way Ardour drove the LV2 plug-in, its port values (Mix and Detune in %) turned into normalised
+// values by the LV2 edition's own conversions.
 #include <sndfile.h>
 
 #include <algorithm>
@@ -15,6 +20,7 @@
 
 #include "fake_host.h"
 #include "resonance_parameter.h"
+#include "port_units.h"
 
 namespace {
 
@@ -104,6 +110,18 @@ bool readWav(const std::string& path, Stereo& audio) {
   return ok;
 }
 
+// Where Ardour's calls start, for `total` frames of pre-roll and region, and `total` at the end:
+// 1024 frames from the start of the pre-roll, then from the region's first frame up to the next
+// multiple of 1024, then 1024 again.
+std::vector<std::size_t> ardourCycleStarts(std::size_t total) {
+  std::vector<std::size_t> starts;
+  for (std::size_t at = 0; at < kArdourPreRollFrames; at += kArdourBlockSize) starts.push_back(at);
+  for (std::size_t at = kArdourPreRollFrames; at < total; at = (at / kArdourBlockSize + 1) * kArdourBlockSize)
+    starts.push_back(at);
+  starts.push_back(total);
+  return starts;
+}
+
 // The parameter values Ardour saved with the session and sends again when it loads it.
 std::vector<float> sessionValues(FakeHost& host, int program, float mix, float detune) {
   host.dispatch(effSetProgram, 0, program);
@@ -143,13 +161,7 @@ Stereo renderLikeArdour(const Stereo& region, std::size_t frames, int program, f
     input.left[kArdourPreRollFrames + n] = region.left[n];
     input.right[kArdourPreRollFrames + n] = region.right[n];
   }
-  // Ardour's cycles: 1024 frames from the start of the pre-roll, then from the region's first
-  // frame up to the next multiple of 1024, then 1024 again.
-  std::vector<std::size_t> starts;
-  for (std::size_t at = 0; at < kArdourPreRollFrames; at += kArdourBlockSize) starts.push_back(at);
-  for (std::size_t at = kArdourPreRollFrames; at < total; at = (at / kArdourBlockSize + 1) * kArdourBlockSize)
-    starts.push_back(at);
-  starts.push_back(total);
+  const std::vector<std::size_t> starts = ardourCycleStarts(total);
   for (std::size_t c = 0; c + 1 < starts.size(); ++c) {
     const std::size_t at = starts[c];
     float* in[2] = {&input.left[at], &input.right[at]};
@@ -160,6 +172,43 @@ Stereo renderLikeArdour(const Stereo& region, std::size_t frames, int program, f
   for (std::size_t n = 0; n < frames; ++n) {
     result.left[n] = output.left[kArdourPreRollFrames + n];
     result.right[n] = output.right[kArdourPreRollFrames + n];
+  }
+  return result;
+}
+
+// What Ardour 7.3 did to the LV2 edition, seen by logging every call: instantiate at 48000, one
+// activation, all eight control ports set (the preset's, then Mix and Detune as saved), then the
+// same cycles of pre-roll and region as for the VST 2 library, every run in place. In VST 2 terms:
+// the effect built at that rate, resume, a parameter change per port, processReplacing per run.
+Stereo renderLikeArdourLv2(const Stereo& region, std::size_t frames, int program, float mixPort, float detunePort) {
+  std::vector<float> values;
+  {
+    FakeHost scratch;
+    scratch.dispatch(effSetProgram, 0, program);
+    for (VstInt32 i = 0; i < static_cast<VstInt32>(kNumControlPorts); ++i) values.push_back(scratch.getParameter(i));
+  }
+  values[1] = portToNormalised(1, mixPort);
+  values[6] = portToNormalised(6, detunePort);
+  FakeHost host;
+  host.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(kSampleRate));
+  host.dispatch(effMainsChanged, 0, 1);
+  for (VstInt32 i = 0; i < static_cast<VstInt32>(values.size()); ++i) host.setParameter(i, values[i]);
+
+  const std::size_t total = kArdourPreRollFrames + frames;
+  Stereo audio(total);
+  for (std::size_t n = 0; n < region.frames() && n < frames; ++n) {
+    audio.left[kArdourPreRollFrames + n] = region.left[n];
+    audio.right[kArdourPreRollFrames + n] = region.right[n];
+  }
+  const std::vector<std::size_t> starts = ardourCycleStarts(total);
+  for (std::size_t c = 0; c + 1 < starts.size(); ++c) {
+    float* channels[2] = {&audio.left[starts[c]], &audio.right[starts[c]]};
+    host.processReplacing(channels, channels, static_cast<VstInt32>(starts[c + 1] - starts[c]));
+  }
+  Stereo result(frames);
+  for (std::size_t n = 0; n < frames; ++n) {
+    result.left[n] = audio.left[kArdourPreRollFrames + n];
+    result.right[n] = audio.right[kArdourPreRollFrames + n];
   }
   return result;
 }
@@ -188,7 +237,8 @@ double tailPeak(const Stereo& audio) {
   return peak;
 }
 
-int runCompare(const std::string& ardourPath, const std::string& regionPath, int program, float mix, float detune) {
+int runCompare(const std::string& ardourPath, const std::string& regionPath, int program, float mix, float detune,
+               bool lv2) {
   Stereo ardour, region;
   if (!readWav(ardourPath, ardour) || !readWav(regionPath, region)) return 1;
   if (ardour.frames() <= static_cast<std::size_t>(kRegionFrames)) {
@@ -196,7 +246,8 @@ int runCompare(const std::string& ardourPath, const std::string& regionPath, int
     return 1;
   }
 
-  const Stereo ours = renderLikeArdour(region, ardour.frames(), program, mix, detune);
+  const Stereo ours = lv2 ? renderLikeArdourLv2(region, ardour.frames(), program, mix, detune)
+                          : renderLikeArdour(region, ardour.frames(), program, mix, detune);
   const Difference d = compare(ardour, ours);
   const double ardourTail = tailPeak(ardour);
   std::printf("frames %zu, largest difference %.3g at frame %zu, tail peak %.3g (ours %.3g)\n", ardour.frames(),
@@ -227,11 +278,12 @@ int main(int argc, char** argv) {
     std::printf("%zu\n", region.frames());
     return 0;
   }
-  if (command == "compare" && argc == 7)
+  if ((command == "compare" || command == "compare-lv2") && argc == 7)
     return runCompare(argv[2], argv[3], std::atoi(argv[4]), std::strtof(argv[5], nullptr),
-                      std::strtof(argv[6], nullptr));
+                      std::strtof(argv[6], nullptr), command == "compare-lv2");
   std::fprintf(stderr,
                "usage: ardour_render_check signal REGION.wav\n"
-               "       ardour_render_check compare ARDOUR.wav REGION.wav PROGRAM MIX DETUNE\n");
+               "       ardour_render_check compare ARDOUR.wav REGION.wav PROGRAM MIX DETUNE\n"
+               "       ardour_render_check compare-lv2 ARDOUR.wav REGION.wav PROGRAM MIX_PORT DETUNE_PORT\n");
   return 2;
 }
