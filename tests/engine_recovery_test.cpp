@@ -9,22 +9,12 @@
 
 #include "fake_host.h"
 #include "resonance_parameter.h"
+#include "stereo.h"
 
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
-
-struct Stereo {
-  explicit Stereo(size_t frames) : left(frames), right(frames) {}
-  std::vector<float> left, right;
-  float* channels[2];
-  float** ptr() {
-    channels[0] = left.data();
-    channels[1] = right.data();
-    return channels;
-  }
-};
 
 Stereo noise(size_t frames, unsigned seed) {
   Stereo s(frames);

@@ -10,22 +10,11 @@
 #include "fake_host.h"
 #include "resonance_parameter.h"
 #include "reference_resonance.h"
+#include "stereo.h"
 
 namespace {
 
 constexpr float kOffset = 1e-9f;
-
-struct Stereo {
-  explicit Stereo(size_t frames, float value = 0.0f) : left(frames, value), right(frames, value) {}
-  std::vector<float> left, right;
-  float* channels[2];
-  float** ptr() {
-    channels[0] = left.data();
-    channels[1] = right.data();
-    return channels;
-  }
-  size_t size() const { return left.size(); }
-};
 
 double rms(const std::vector<float>& v, size_t from, size_t to) {
   double sum = 0;
