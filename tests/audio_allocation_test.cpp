@@ -4,47 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
 #include <thread>
 #include <vector>
 
+#include "allocation_window.h"
 #include "fake_host.h"
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* allocate(std::size_t size) {
-  if (counting.load()) allocations.fetch_add(1);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-
-// Counts the allocations made between its construction and count().
-class AllocationWindow {
- public:
-  AllocationWindow() {
-    allocations = 0;
-    counting = true;
-  }
-  ~AllocationWindow() { counting = false; }
-  long count() const { return allocations.load(); }
-};
-
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 TEST(AudioAllocations, TheCounterSeesAnAllocation) {
   AllocationWindow window;
-  delete new int(1);
+  // Through a volatile pointer, since the compiler may drop an allocation it sees freed unused.
+  int* volatile p = new int(1);
+  delete p;
   EXPECT_EQ(window.count(), 1);
 }
 

@@ -2,33 +2,13 @@
 // runs blocks of every length and takes a change of every control port, a transposition included.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "allocation_window.h"
 #include "lilv_host.h"
 #include "port_units.h"
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* allocate(std::size_t size) {
-  if (counting.load()) allocations.fetch_add(1);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 TEST(Lv2Allocations, NoneInRun) {
   LilvHost host(RESONANCE_LV2_BUNDLE);
@@ -45,15 +25,13 @@ TEST(Lv2Allocations, NoneInRun) {
     changes.emplace_back(k, portMinimum(k));
   }
 
-  allocations = 0;
-  counting = true;
+  AllocationWindow window;
   for (std::uint32_t frames : {1u, 64u, 4096u})
     for (const auto& change : changes) {
       instance.control(change.first) = change.second;
       instance.run(left.data(), right.data(), outL.data(), outR.data(), frames);
     }
   instance.run(left.data(), right.data(), left.data(), right.data(), 4096);
-  counting = false;
-  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_EQ(window.count(), 0);
   instance.deactivate();
 }
