@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "aeffect.h"
+#include "call_log.h"
 
 namespace {
 
@@ -16,22 +17,6 @@ AEffectProcessProc realProcess = nullptr;
 AEffectProcessProc realProcessReplacing = nullptr;
 AEffectSetParameterProc realSetParameter = nullptr;
 AEffectGetParameterProc realGetParameter = nullptr;
-
-std::FILE* logFile() {
-  static std::FILE* file = [] {
-    const char* path = std::getenv("RESONANCE_CALL_LOG");
-    return path ? std::fopen(path, "a") : nullptr;
-  }();
-  return file;
-}
-
-template <typename... Args>
-void note(const char* format, Args... args) {
-  if (std::FILE* file = logFile()) {
-    std::fprintf(file, format, args...);
-    std::fflush(file);
-  }
-}
 
 // The largest magnitude among the input samples: tells silence from programme material.
 float peak(float** channels, VstInt32 count, VstInt32 frames) {

@@ -9,28 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "call_log.h"
+
 namespace {
 
 constexpr unsigned kPorts = 12;
 constexpr unsigned kControls = 8;
 
 const LV2_Descriptor* real = nullptr;
-
-std::FILE* logFile() {
-  static std::FILE* file = [] {
-    const char* path = std::getenv("RESONANCE_CALL_LOG");
-    return path ? std::fopen(path, "a") : nullptr;
-  }();
-  return file;
-}
-
-template <typename... Args>
-void note(const char* format, Args... args) {
-  if (std::FILE* file = logFile()) {
-    std::fprintf(file, format, args...);
-    std::fflush(file);
-  }
-}
 
 struct Logged {
   explicit Logged(LV2_Handle h) : handle(h) {
