@@ -3,29 +3,9 @@
 // after one knob changed, and a full redraw of the frame.
 #include <benchmark/benchmark.h>
 
-#include "aeffect.h"
-#include "aeffguieditor.h"
-#include "frame.h"
-#include "resonance_effect.h"
+#include "open_editor.h"
 
 namespace {
-
-VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
-
-class OpenEditor {
- public:
-  OpenEditor() : effect(hostCallback), record(effect.getAeffect()) {}
-  ~OpenEditor() { dispatch(effEditClose); }
-  VstIntPtr dispatch(VstInt32 opcode) { return record->dispatcher(record, opcode, 0, 0, nullptr, 0.0f); }
-  void setParameter(VstInt32 index, float value) { record->setParameter(record, index, value); }
-  CFrame* frame() { return static_cast<AEffGUIEditor*>(effect.getEditor())->getFrame(); }
-
- private:
-  ResonanceEffect effect;
-  AEffect* record;
-};
 
 void BM_Open(benchmark::State& state) {
   OpenEditor editor;

@@ -8,10 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "aeffect.h"
-#include "aeffguieditor.h"
-#include "frame.h"
-#include "resonance_effect.h"
+#include "open_editor.h"
 #include "window_x11.h"
 #include "xvfb_server.h"
 
@@ -21,37 +18,23 @@
 
 namespace {
 
-VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
-
 Display* hostDisplay = nullptr;
 XWindowId hostWindow = 0;
 
-class OpenEditor {
+// The editor opened in the host's window, on the X11 backend.
+class X11Editor : public OpenEditor {
  public:
-  OpenEditor() : effect(hostCallback), record(effect.getAeffect()) {}
-  ~OpenEditor() { dispatch(effEditClose); }
-  VstIntPtr dispatch(VstInt32 opcode, void* ptr = nullptr) {
-    return record->dispatcher(record, opcode, 0, 0, ptr, 0.0f);
-  }
   void open() {
     dispatch(effEditOpen, reinterpret_cast<void*>(static_cast<std::uintptr_t>(hostWindow)));
     dispatch(effEditIdle);
   }
-  void setParameter(VstInt32 index, float value) { record->setParameter(record, index, value); }
-  CFrame* frame() { return static_cast<AEffGUIEditor*>(effect.getEditor())->getFrame(); }
   X11Window* window() { return dynamic_cast<X11Window*>(frame()->getWindow()); }
   // Waits until the server has handled everything the editor's connection sent.
   void sync() { XSync(static_cast<Display*>(window()->getDisplay()), False); }
-
- private:
-  ResonanceEffect effect;
-  AEffect* record;
 };
 
 void BM_X11OpenAndFirstPaint(benchmark::State& state) {
-  OpenEditor editor;
+  X11Editor editor;
   for (auto _ : state) {
     editor.open();
     editor.sync();
@@ -64,7 +47,7 @@ void BM_X11OpenAndFirstPaint(benchmark::State& state) {
 BENCHMARK(BM_X11OpenAndFirstPaint)->Unit(benchmark::kMicrosecond);
 
 void BM_X11PresentWholeFrame(benchmark::State& state) {
-  OpenEditor editor;
+  X11Editor editor;
   editor.open();
   CFrame& frame = *editor.frame();
   const CRect whole(0, 0, frame.getWidth(), frame.getHeight());
@@ -76,7 +59,7 @@ void BM_X11PresentWholeFrame(benchmark::State& state) {
 BENCHMARK(BM_X11PresentWholeFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_X11IdleNothingChanged(benchmark::State& state) {
-  OpenEditor editor;
+  X11Editor editor;
   editor.open();
   editor.sync();
   for (auto _ : state) editor.dispatch(effEditIdle);
@@ -85,7 +68,7 @@ BENCHMARK(BM_X11IdleNothingChanged)->Unit(benchmark::kMicrosecond);
 
 // The host moves Decay, which redraws its knob and its display and sends just those pixels.
 void BM_X11IdleAfterOneKnobChange(benchmark::State& state) {
-  OpenEditor editor;
+  X11Editor editor;
   editor.open();
   bool high = false;
   for (auto _ : state) {
