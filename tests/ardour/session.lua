@@ -4,23 +4,15 @@
 --   ardour7-lua session.lua SESSION_DIR REGION_FILE REGION_FRAMES SESSION_FRAMES PROGRAM MIX DETUNE
 --
 -- The session is named after its folder. Prints one "FAIL:" line per failed check and ends with
--- "session ready" only when every check passed.
+-- "session ready" only when every check passed. The steps it shares with session_lv2.lua are in
+-- session_steps.lua.
 
-local dir, region_file, region_frames, session_frames, program, mix, detune = table.unpack(arg)
-region_frames = math.tointeger(tonumber(region_frames))
-session_frames = math.tointeger(tonumber(session_frames))
+local steps = dofile(debug.getinfo(1, "S").source:match("^@(.*/)") .. "session_steps.lua")(arg)
+local check = steps.check
+local program, mix, detune = table.unpack(arg, 5)
 program = math.tointeger(tonumber(program))
 mix = tonumber(mix)
 detune = tonumber(detune)
-local name = dir:match("([^/]+)/*$")
-
-local failures = 0
-local function check(ok, what)
-  if not ok then
-    failures = failures + 1
-    print("FAIL: " .. what)
-  end
-end
 
 -- As the plug-in writes them, blanks kept; index 8 has no name.
 local names = { " Output ", " Mix ", " Decay ", " Damp ", " Transpose ", " Tune ", " Detune ", " Bypass ", "" }
@@ -37,8 +29,7 @@ local unique_id = 1265792622 -- 'Krvn'
 
 local function close(a, b) return math.abs(a - b) < 1e-6 end
 
-local s = create_session(dir, name, 48000)
-assert(s, "could not create the session in " .. dir)
+local s = steps.create()
 
 local listed = false
 for info in ARDOUR.LuaAPI.list_plugins():iter() do
@@ -49,15 +40,7 @@ for info in ARDOUR.LuaAPI.list_plugins():iter() do
 end
 check(listed, "Ardour lists no LXVST plug-in named 'resonance'")
 
-local track = s:new_audio_track(2, 2, nil, 1, "FX", ARDOUR.PresentationInfo.max_order,
-  ARDOUR.TrackMode.Normal, true):front()
--- Without its panner the track hands the plug-in's two outputs to the master bus untouched.
-track:panner_shell():set_bypassed(true)
-
-local proc = ARDOUR.LuaAPI.new_plugin(s, "resonance", ARDOUR.PluginType.LXVST, "")
-assert(not proc:isnil(), "Ardour could not load the plug-in")
-check(track:add_processor_by_index(proc, 0, nil, true) == 0, "the plug-in could not be put on the track")
-local plug = proc:to_insert():plugin(0)
+local proc, plug = steps.add_to_track(s, "resonance", ARDOUR.PluginType.LXVST, "Ardour could not load the plug-in")
 
 local function value(i) return (ARDOUR.LuaAPI.get_processor_param(proc, i)) end
 
@@ -93,16 +76,4 @@ end
 for k = 0, 5 do load_program(k) end
 load_program(program)
 
-ARDOUR.LuaAPI.set_processor_param(proc, 1, mix)
-ARDOUR.LuaAPI.set_processor_param(proc, 6, detune)
-check(close(value(1), mix), string.format("Mix reads %.9g after setting %.9g", value(1), mix))
-check(close(value(6), detune), string.format("Detune reads %.9g after setting %.9g", value(6), detune))
-
-s:save_state("")
-close_session()
-
-local place_region = dofile(debug.getinfo(1, "S").source:match("^@(.*/)") .. "place_region.lua")
-local placed, why = place_region(dir, name, region_file, region_frames, session_frames)
-check(placed, tostring(why))
-
-if failures == 0 then print("session ready") end
+steps.finish(s, proc, mix, detune, close)

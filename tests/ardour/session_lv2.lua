@@ -5,23 +5,14 @@
 --
 -- PRESET is a preset's label, MIX and DETUNE port values in %. The session is named after its
 -- folder. Prints one "FAIL:" line per failed check and ends with "session ready" only when every
--- check passed.
+-- check passed. The steps it shares with session.lua are in session_steps.lua.
 
-local dir, region_file, region_frames, session_frames, preset, mix, detune = table.unpack(arg)
-region_frames = math.tointeger(tonumber(region_frames))
-session_frames = math.tointeger(tonumber(session_frames))
+local steps = dofile(debug.getinfo(1, "S").source:match("^@(.*/)") .. "session_steps.lua")(arg)
+local check = steps.check
+local preset, mix, detune = table.unpack(arg, 5)
 mix = tonumber(mix)
 detune = tonumber(detune)
-local name = dir:match("([^/]+)/*$")
 local uri = "urn:resonance:resonance"
-
-local failures = 0
-local function check(ok, what)
-  if not ok then
-    failures = failures + 1
-    print("FAIL: " .. what)
-  end
-end
 
 -- The controls: name, lowest, highest and default value, in the units the ports publish.
 local controls = {
@@ -40,8 +31,7 @@ local presets = {
 
 local function close(a, b) return math.abs(a - b) < 1e-4 end
 
-local s = create_session(dir, name, 48000)
-assert(s, "could not create the session in " .. dir)
+local s = steps.create()
 
 local listed = false
 for info in ARDOUR.LuaAPI.list_plugins():iter() do
@@ -52,15 +42,7 @@ for info in ARDOUR.LuaAPI.list_plugins():iter() do
 end
 check(listed, "Ardour lists no LV2 plug-in " .. uri)
 
-local track = s:new_audio_track(2, 2, nil, 1, "FX", ARDOUR.PresentationInfo.max_order,
-  ARDOUR.TrackMode.Normal, true):front()
--- Without its panner the track hands the plug-in's two outputs to the master bus untouched.
-track:panner_shell():set_bypassed(true)
-
-local proc = ARDOUR.LuaAPI.new_plugin(s, uri, ARDOUR.PluginType.LV2, "")
-assert(not proc:isnil(), "Ardour could not load the LV2 plug-in")
-check(track:add_processor_by_index(proc, 0, nil, true) == 0, "the plug-in could not be put on the track")
-local plug = proc:to_insert():plugin(0)
+local proc, plug = steps.add_to_track(s, uri, ARDOUR.PluginType.LV2, "Ardour could not load the LV2 plug-in")
 
 local function value(i) return (ARDOUR.LuaAPI.get_processor_param(proc, i)) end
 
@@ -101,16 +83,4 @@ check(close(value(0), -6) and close(value(1), 40),
 
 ARDOUR.LuaAPI.set_processor_param(proc, 0, 0)
 load_preset(preset)
-ARDOUR.LuaAPI.set_processor_param(proc, 1, mix)
-ARDOUR.LuaAPI.set_processor_param(proc, 6, detune)
-check(close(value(1), mix), string.format("Mix reads %.9g after setting %.9g", value(1), mix))
-check(close(value(6), detune), string.format("Detune reads %.9g after setting %.9g", value(6), detune))
-
-s:save_state("")
-close_session()
-
-local place_region = dofile(debug.getinfo(1, "S").source:match("^@(.*/)") .. "place_region.lua")
-local placed, why = place_region(dir, name, region_file, region_frames, session_frames)
-check(placed, tostring(why))
-
-if failures == 0 then print("session ready") end
+steps.finish(s, proc, mix, detune, close)
