@@ -6,7 +6,7 @@
 --   steps.check(OK, WHAT)                              -- one "FAIL:" line when OK is false
 --   local s = steps.create()                           -- the session, named after its folder
 --   local proc, plug = steps.add_to_track(s, ID, PLUGIN_TYPE, WHAT_IF_NOT_LOADED)
---   steps.finish(s, proc, MIX, DETUNE, CLOSE)         -- CLOSE(a, b) is the script's tolerance
+--   steps.finish(s, proc, MIX, DETUNE, CLOSE)          -- CLOSE(a, b) is the script's tolerance
 --
 -- The arguments are SESSION_DIR REGION_FILE REGION_FRAMES SESSION_FRAMES, then the script's own.
 -- "session ready" ends the output only when every check passed.
