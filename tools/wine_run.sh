@@ -59,8 +59,19 @@ if [ $display = 1 ]; then
   export DISPLAY=:$number
 fi
 
-wine "$program" "$@" </dev/null
-rc=$?
+# A client that arrives while the prefix's Wine server is still starting, or already shutting down after its
+# last client left, is refused before the program runs ("a wine server seems to be running, but I cannot
+# connect to it"); on a busy machine with many tests at once that happens now and then. The program has not
+# started then, so it is simply started again.
+errors=$(mktemp "$root/wine/stderr.XXXXXX")
+for attempt in $(seq 10); do
+  wine "$program" "$@" </dev/null 2>"$errors"
+  rc=$?
+  [ $rc -ne 0 ] && grep -q 'wine server seems to be running, but I cannot connect' "$errors" || break
+  [ "$attempt" -lt 10 ] && sleep 1
+done
+cat "$errors" >&2
+rm -f "$errors"
 
 if [ $display = 1 ]; then
   wineserver -k 2>/dev/null
