@@ -22,6 +22,8 @@
 enum class EngineVectors { widest, portable };
 // Either thread; read when an engine is built.
 void setEngineVectors(EngineVectors vectors);
+// Whether this processor runs the 256-bit variant, the one `widest` chooses where it can. Any thread.
+bool processorHasWideVectors();
 
 class ResonanceEngine {
  public:

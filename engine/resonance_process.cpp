@@ -16,29 +16,15 @@
 // gone non-finite anyway, through coefficients far outside their range, is silenced and rewound
 // at the end of the call, so the next call starts clean once the values are sane again. Finite
 // input and finite states give the same samples as ever.
-#include <algorithm>
 #include <atomic>
-#include <cmath>
-#include <cstring>
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
-#include "glide.h"
 #include "resonance_engine.h"
-#include "string_tuning.h"
-#include "vectors.h"
 
 namespace {
 
-// Added to the input while the bank is excited, alternating in sign from sample to sample, so that
-// even silent input keeps a tiny signal moving through the strings. The float nearest 1e-9.
-constexpr float kExcitationOffset = 1e-9f;
+std::atomic<EngineVectors> engineVectors{EngineVectors::widest};
 
-// The longest run of samples that goes through on one reading of the values other threads write.
-constexpr std::int32_t kRun = 64;
-// While gliding, the samples of a run whose lags are first tried together.
-constexpr std::int32_t kStretch = 16;
+}  // namespace
 
 bool processorHasWideVectors() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -48,42 +34,20 @@ bool processorHasWideVectors() {
 #endif
 }
 
-std::atomic<EngineVectors> engineVectors{EngineVectors::widest};
-
-}  // namespace
-
 void setEngineVectors(EngineVectors vectors) { engineVectors = vectors; }
 
 bool ResonanceEngine::chooseWideVectors() {
   return engineVectors == EngineVectors::widest && processorHasWideVectors();
 }
 
-#define RESONANCE_BANK portable_bank
-#define RESONANCE_BANK_RUN runPortableBank
-#define RESONANCE_WIDEN(value) __builtin_convertvector(value, Double4)
-#define RESONANCE_PLUS(a, b) ((a) + (b))
 #include "bank_kernel.inc"
-#undef RESONANCE_PLUS
-#undef RESONANCE_WIDEN
-#undef RESONANCE_BANK_RUN
-#undef RESONANCE_BANK
 
 #if defined(__x86_64__) || defined(__i386__)
-// The same algorithm for 256-bit vectors. The compiler widens four floats to four doubles in two
-// halves; the processor's instruction does it at once. a + b goes through the multiply-add units
-// as a × 1 + b, the same sum to the bit.
+// The same algorithm for 256-bit vectors.
 #pragma GCC push_options
 #pragma GCC target("avx2,fma")
-#define RESONANCE_BANK wide_bank
-#define RESONANCE_BANK_RUN runWideBank
-#define RESONANCE_WIDEN(value) reinterpret_cast<Double4>(_mm256_cvtps_pd(reinterpret_cast<__m128>(value)))
-#define RESONANCE_PLUS(a, b) \
-  reinterpret_cast<Double4>(_mm256_fmadd_pd(reinterpret_cast<__m256d>(a), _mm256_set1_pd(1.0), reinterpret_cast<__m256d>(b)))
+#define RESONANCE_BANK_WIDE 1
 #include "bank_kernel.inc"
-#undef RESONANCE_PLUS
-#undef RESONANCE_WIDEN
-#undef RESONANCE_BANK_RUN
-#undef RESONANCE_BANK
 #pragma GCC pop_options
 #else
 template <bool accumulate>

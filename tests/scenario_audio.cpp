@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fake_host.h"
+#include "resonance_engine.h"
 
 namespace {
 
@@ -72,14 +73,6 @@ void callShifted(AEffectProcessProc callback, AEffect* effect, float** in, float
   callback(effect, in, out, frames);
 }
 #endif
-
-bool processorHasWideVectors() {
-#if defined(__x86_64__) || defined(__i386__)
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-#else
-  return false;
-#endif
-}
 
 class Scenario {
  public:
