@@ -1,9 +1,11 @@
 # Front door. `make` builds an optimised tree into build/; `make test` also installs what is missing,
 # builds a second tree with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test in both;
-# then it cross-builds the 32-bit Windows library into build-win32/ and runs its tests under Wine.
+# then it cross-builds the 32-bit and the 64-bit Windows libraries into build-win32/ and build-win64/ and runs
+# their tests under Wine.
 BUILD      ?= build
 SAN_BUILD  ?= build-san
 WIN32_BUILD ?= build-win32
+WIN64_BUILD ?= build-win64
 TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
@@ -30,7 +32,7 @@ else
 endif
 MANIFEST_DIR := $(patsubst %/,%,$(dir $(MANIFEST)))
 
-.PHONY: all build win32 test stress tsan demo bench resources deps clean install install-files uninstall
+.PHONY: all build win32 win64 test stress tsan demo bench resources deps clean install install-files uninstall
 
 all: build
 
@@ -38,12 +40,17 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Cross-builds the 32-bit Windows library build-win32/resonance.dll (and its tests) with mingw-w64.
-win32:
-	tools/deps.sh win32
-	cmake -S . -B $(WIN32_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DCMAKE_BUILD_TYPE=Release \
+# Cross-build the 32-bit and the 64-bit Windows libraries build-win32/resonance.dll and build-win64/resonance.dll
+# (and their tests) with mingw-w64: one Windows build, the toolchain file naming the bitness.
+WINDOWS_TOOLCHAIN_win32 := cmake/mingw-w64-i686.cmake
+WINDOWS_TOOLCHAIN_win64 := cmake/mingw-w64-x86_64.cmake
+WINDOWS_BUILD_win32 := $(WIN32_BUILD)
+WINDOWS_BUILD_win64 := $(WIN64_BUILD)
+win32 win64:
+	tools/deps.sh $@
+	cmake -S . -B $(WINDOWS_BUILD_$@) -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN_$@) -DCMAKE_BUILD_TYPE=Release \
 	  -DRESONANCE_NATIVE_BUILD=$(abspath $(BUILD)) $(CMAKE_ARGS)
-	cmake --build $(WIN32_BUILD) -j $(JOBS)
+	cmake --build $(WINDOWS_BUILD_$@) -j $(JOBS)
 
 # Runs the benchmarks: the engine against its plain transcription, with a table of ratios at the end, then
 # the editor offscreen and in an X11 window on a private Xvfb, then the LV2 wrapper against the VST 2
@@ -65,6 +72,8 @@ test:
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) win32
 	cd $(WIN32_BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) win64
+	cd $(WIN64_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The seeded stress test at length, in both trees: a new seed each time unless
 # RESONANCE_STRESS_SEED is given, RESONANCE_STRESS_LENGTH sessions (2000: some 15 s in build/, 1.5 min
@@ -143,4 +152,4 @@ deps:
 	tools/deps.sh build
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(WIN32_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(WIN32_BUILD) $(WIN64_BUILD)

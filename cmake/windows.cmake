@@ -1,4 +1,5 @@
-# What the 32-bit Windows build adds to the common settings (cmake/mingw-w64-i686.cmake selects the compiler).
+# What a Windows build adds to the common settings, for either bitness (cmake/mingw-w64-i686.cmake or
+# cmake/mingw-w64-x86_64.cmake selects the compiler).
 
 # The resource compiler puts the editor's pictures into the library.
 enable_language(RC)
@@ -7,10 +8,12 @@ enable_language(RC)
 # winpthread DLL has to travel with it.
 add_link_options(-static)
 
-# A 32-bit Windows host may call with the stack aligned to 4 bytes only, and GCC does not always keep the 32-byte
-# alignment that its aligned 256-bit moves need there. Every aligned vector move is assembled in its unaligned
-# form, which costs nothing on aligned data, so no spill or local of the wide audio path can fault, whatever
-# the compiler assumed.
+# Every aligned vector move is assembled in its unaligned form, which costs nothing on aligned data, so no spill or
+# local of the wide audio path can fault whatever the compiler assumed about the stack. A 32-bit Windows host may
+# call with the stack aligned to 4 bytes only, and GCC does not always keep the 32-byte alignment that its aligned
+# 256-bit moves need there. The 64-bit convention promises 16 bytes at every call, never 32, and GCC cannot
+# realign a 64-bit Windows frame (GCC bug 54412). Debian's mingw-w64 compiler carries a patch that emits the
+# unaligned forms itself (Debian bug 939559), but the library must not depend on one distribution's compiler.
 add_compile_options(-Wa,-muse-unaligned-vector-move)
 
 # The stb headers live in the build machine's /usr/include, which must never reach the cross-compiler's include

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a goal needs, when they are missing.
-# Usage: tools/deps.sh core|build|test|demo|bench|resources|win32
+# Usage: tools/deps.sh core|build|test|demo|bench|resources|win32|win64
 # As root it installs them with apt-get; otherwise it prints the exact command and fails.
 set -euo pipefail
 
@@ -48,6 +48,14 @@ win32_packages=(
 win32_test_packages=(
   wine wine32:i386 xvfb xauth
 )
+# The 64-bit Windows library: the same, for x86-64, its tests under 64-bit Wine.
+win64_packages=(
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  googletest
+)
+win64_test_packages=(
+  wine wine64 xvfb xauth
+)
 
 goal=${1:-build}
 wanted=("${build_packages[@]}")
@@ -55,10 +63,12 @@ case "$goal" in
   core) wanted=("${core_packages[@]}") ;;
   build) ;;
   demo|bench) wanted+=("${demo_packages[@]}") ;;
-  test) wanted+=("${test_packages[@]}" "${win32_packages[@]}" "${win32_test_packages[@]}") ;;
+  test) wanted+=("${test_packages[@]}" "${win32_packages[@]}" "${win32_test_packages[@]}"
+                 "${win64_packages[@]}" "${win64_test_packages[@]}") ;;
   resources) wanted+=("${resources_packages[@]}") ;;
   win32) wanted+=("${win32_packages[@]}") ;;
-  *) echo "tools/deps.sh: unknown goal '$goal' (core, build, test, demo, bench, resources or win32)" >&2; exit 2 ;;
+  win64) wanted+=("${win64_packages[@]}") ;;
+  *) echo "tools/deps.sh: unknown goal '$goal' (core, build, test, demo, bench, resources, win32 or win64)" >&2; exit 2 ;;
 esac
 
 # wine32 is a package of the i386 architecture, which the package manager must know first.

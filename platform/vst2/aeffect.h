@@ -1,6 +1,7 @@
 // The VST 2 binary interface between a host and a plug-in: the AEffect record, the editor
 // rectangle, the time-info record, and the numbers of the dispatcher and host-callback opcodes.
-// One definition serves both sides (the plug-in and our host) on 64-bit Linux and 32-bit Windows:
+// One definition serves both sides (the plug-in and our host) on 64-bit Linux and 32- and 64-bit Windows
+// (where long stays 32 bits, so nothing here is a long):
 // the dispatcher's value and result are pointer-sized, everything else is fixed-width.
 #pragma once
 
