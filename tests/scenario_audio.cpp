@@ -34,11 +34,11 @@ class Draw {
 };
 
 #if defined(_WIN32) && defined(__i386__)
-// Calls an audio callback with the stack pointer 0, 4, 8 or 12 bytes past a 16-byte boundary at the call, as a
-// host built by another compiler may leave it: the library must never rely on more alignment than the 32-bit
-// Windows convention gives.
+// Calls an audio callback with the stack pointer 0, 4, 8 or 12 bytes past a 16-byte boundary at the call (turn
+// by turn), as a host built by another compiler may leave it: the library must never rely on more alignment than
+// the 32-bit Windows convention gives.
 void callShifted(AEffectProcessProc callback, AEffect* effect, float** in, float** out, VstInt32 frames,
-                 std::uint32_t shift) {
+                 std::uint32_t turn) {
   // Read through one register that the call preserves, since the stack moves under the compiler's feet.
   struct Call {
     AEffectProcessProc callback;
@@ -47,7 +47,7 @@ void callShifted(AEffectProcessProc callback, AEffect* effect, float** in, float
     float** out;
     VstInt32 frames;
     std::uint32_t shift;
-  } call{callback, effect, in, out, frames, shift};
+  } call{callback, effect, in, out, frames, 4 * (turn % 4)};
   __asm__ volatile(
       "movl %%esp, %%esi\n\t"
       "andl $-16, %%esp\n\t"
@@ -66,6 +66,38 @@ void callShifted(AEffectProcessProc callback, AEffect* effect, float** in, float
       :
       : "D"(&call)
       : "eax", "ecx", "edx", "esi", "memory", "cc");
+}
+#elif defined(_WIN32) && defined(__x86_64__)
+// Calls an audio callback with the stack pointer on a 32-byte boundary at the call, or 16 bytes past one (turn
+// by turn): the 64-bit Windows convention promises 16 bytes, and which half of 32 a host leaves is its own
+// affair, so the wide audio path must work at both.
+void callShifted(AEffectProcessProc callback, AEffect* effect, float** in, float** out, VstInt32 frames,
+                 std::uint32_t turn) {
+  // Read through one register that the call preserves, since the stack moves under the compiler's feet. The
+  // callee may use the 32 bytes above its return address (the convention's home for its four arguments).
+  struct Call {
+    AEffectProcessProc callback;
+    AEffect* effect;
+    float** in;
+    float** out;
+    std::int64_t frames;
+    std::uint64_t shift;
+  } call{callback, effect, in, out, frames, 16u * (turn % 2)};
+  __asm__ volatile(
+      "movq %%rsp, %%rbx\n\t"
+      "andq $-32, %%rsp\n\t"
+      "subq 40(%%rdi), %%rsp\n\t"
+      "subq $32, %%rsp\n\t"
+      "movq 8(%%rdi), %%rcx\n\t"
+      "movq 16(%%rdi), %%rdx\n\t"
+      "movq 24(%%rdi), %%r8\n\t"
+      "movl 32(%%rdi), %%r9d\n\t"
+      "call *0(%%rdi)\n\t"
+      "movq %%rbx, %%rsp\n\t"
+      :
+      : "D"(&call)
+      : "rax", "rbx", "rcx", "rdx", "r8", "r9", "r10", "r11", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5",
+        "memory", "cc");
 }
 #else
 void callShifted(AEffectProcessProc callback, AEffect* effect, float** in, float** out, VstInt32 frames,
@@ -119,7 +151,7 @@ class Scenario {
       outs[0] = in[0], outs[1] = in[1];
     }
     AEffect* effect = host.effect();
-    callShifted(accumulate ? effect->process : effect->processReplacing, effect, in, outs, frames, 4 * (shift++ % 4));
+    callShifted(accumulate ? effect->process : effect->processReplacing, effect, in, outs, frames, turn++);
     for (std::size_t i = 0; i < n; ++i) {
       write(outs[0][i]);
       write(outs[1][i]);
@@ -140,7 +172,7 @@ class Scenario {
   std::FILE* out;
   std::vector<float> inL, inR, outL, outR;
   std::size_t sample = 0;
-  std::uint32_t shift = 0;
+  std::uint32_t turn = 0;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs a Windows test program under 32-bit Wine in a private prefix beside the build tree, and exits with the
-# program's own exit code. Usage: wine_run.sh [--display] PROGRAM.exe [ARGS...]
+# Runs a Windows test program under Wine in a private prefix beside the build tree, and exits with the
+# program's own exit code. A 32-bit program runs in a 32-bit prefix, a 64-bit one in a 64-bit prefix: the
+# program's own header says which. Usage: wine_run.sh [--display] PROGRAM.exe [ARGS...]
 # --display runs it in a virtual X server of its own (and a prefix of its own, so its Wine server never outlives
 # that display while other tests still use it); without it no display is used at all.
 set -uo pipefail
@@ -15,8 +16,17 @@ root=$(cd "$(dirname "$program")" && pwd)
 while [ "$root" != / ] && [ ! -f "$root/CMakeCache.txt" ]; do root=$(dirname "$root"); done
 [ -f "$root/CMakeCache.txt" ] || { echo "wine_run.sh: no build tree above $program" >&2; exit 2; }
 
+# The machine field of the program's PE header: 0x8664 for x86-64, 0x14c for 32-bit x86.
+pe_offset=$(od -An -tu4 -j60 -N4 "$program" | tr -d ' ')
+machine=$(od -An -tx2 -j$((pe_offset + 4)) -N2 "$program" | tr -d ' ')
+case "$machine" in
+  8664) arch=win64 ;;
+  014c) arch=win32 ;;
+  *) echo "wine_run.sh: $program is no x86 Windows program (machine '$machine')" >&2; exit 2 ;;
+esac
+
 # No Mono or Gecko is installed, and no menu entries are written into the home folder.
-export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEARCH=$arch WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 if [ $display = 1 ]; then export WINEPREFIX=$root/wine/display; else export WINEPREFIX=$root/wine/plain; fi
 unset DISPLAY
 
