@@ -53,10 +53,12 @@ ResonanceEngine::Settings ResonanceEngine::settings() const {
 
 void ResonanceEngine::setSampleRate(float rate) { sampleRate = rate; }
 
-void ResonanceEngine::setOutput(float value) {
+float ResonanceEngine::outputGainFor(float value) {
   const double v = value;
-  outputGain = static_cast<float>(v * v * kOutputScale);
+  return static_cast<float>(v * v * kOutputScale);
 }
+
+void ResonanceEngine::setOutput(float value) { outputGain = outputGainFor(value); }
 
 void ResonanceEngine::setMix(float value) { mixAmount = value; }
 

@@ -66,6 +66,9 @@ class ResonanceEngine {
   // Either thread.
   Settings settings() const;
 
+  // The output gain that setOutput(value) applies. Any thread.
+  static float outputGainFor(float value);
+
  private:
   // Audio thread: the tuning rule, one read index per string from the write index, the sample
   // rate and the pitch in use.

@@ -1,6 +1,6 @@
 // Writes the LV2 bundle's data (manifest.ttl with the UI, resonance.ttl with the ports, presets.ttl
-// with the factory programs) from the tables the VST 2 library is built from: the names the effect itself
-// answers, the factory program table and the port conversions. The two editions cannot drift.
+// with the factory programs) from the tables the VST 2 library is built from: the parameter table,
+// the factory programs and the port conversions. The two editions cannot drift.
 //
 //   resonance_lv2_bundle BUNDLE_DIR BINARY_NAME UI_BINARY_NAME
 #include <cctype>
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "lv2_uri.h"
+#include "parameter_table.h"
 #include "port_units.h"
-#include "resonance_effect.h"
 #include "resonance_program.h"
 
 namespace {
@@ -31,23 +31,15 @@ constexpr const char* kPrefixes =
   std::exit(1);
 }
 
-VstIntPtr VSTCALLBACK answerVersion(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
-
-// The parameter names as the VST 2 effect answers them, without the blanks around them that a VST 2
-// host shows as they stand.
+// The parameter names as a VST 2 host reads them, without the blanks around them that it shows
+// as they stand.
 std::vector<std::string> parameterNames() {
-  ResonanceEffect effect(answerVersion);
   std::vector<std::string> names;
   for (std::uint32_t k = 0; k < kNumControlPorts; ++k) {
-    char text[64] = {};
-    effect.getParameterName(static_cast<VstInt32>(k), text);
-    std::string name = text;
+    const std::string name = kParameterTable[k].name;
     const auto first = name.find_first_not_of(' ');
     if (first == std::string::npos) fail("parameter " + std::to_string(k) + " has no name");
-    name = name.substr(first, name.find_last_not_of(' ') - first + 1);
-    names.push_back(name);
+    names.push_back(name.substr(first, name.find_last_not_of(' ') - first + 1));
   }
   return names;
 }
@@ -109,20 +101,6 @@ const char* unitName(PortUnit unit) {
   return nullptr;
 }
 
-// What each control does, for the host's tooltip.
-constexpr const char* kComments[kNumControlPorts] = {
-    "Output level. 0 dB is unity gain; the lowest value is silence.",
-    "From the dry input (0 %) to the ringing strings alone (100 %).",
-    "How long the strings ring.",
-    "How quickly the strings lose their high partials.",
-    "The strings' pitch in whole semitones; a change starts the strings again from silence.",
-    "Fine pitch, gliding, up to a semitone either way.",
-    "Spreads the twelve strings apart, gliding.",
-    // The host's own bypass (lv2:enabled) would cut the effect off; this one lets it ring out.
-    "The effect's own bypass: the strings take no new input and ring out, mixed with the dry "
-    "input as before. Not the host's bypass, which would cut the ringing off.",
-};
-
 void writeFile(const std::string& path, const std::string& text) {
   std::FILE* file = std::fopen(path.c_str(), "w");
   if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fclose(file) != 0)
@@ -139,14 +117,15 @@ std::string pluginData(const std::vector<std::string>& names) {
   t += "    ui:ui <" + std::string(kResonanceUiUri) + "> ;\n";
   t += "    lv2:port ";
   for (std::uint32_t k = 0; k < kNumControlPorts; ++k) {
-    const PortUnit unit = kControlPorts[k].unit;
+    const ParameterFacts& facts = kParameterTable[k];
+    const PortUnit unit = facts.unit;
     const float defaultValue = k < kNumProgramValues ? exactPortValue(k, kFactoryPrograms[0].values[k]) : 0.0f;
     t += "[\n";
     t += "        a lv2:InputPort , lv2:ControlPort ;\n";
     t += "        lv2:index " + std::to_string(k) + " ;\n";
-    t += "        lv2:symbol \"" + std::string(kControlPorts[k].symbol) + "\" ;\n";
+    t += "        lv2:symbol \"" + std::string(facts.symbol) + "\" ;\n";
     t += "        lv2:name \"" + names[k] + "\" ;\n";
-    t += "        rdfs:comment \"" + std::string(kComments[k]) + "\" ;\n";
+    t += "        rdfs:comment \"" + std::string(facts.comment) + "\" ;\n";
     t += "        lv2:default " + number(defaultValue) + " ;\n";
     t += "        lv2:minimum " + number(portMinimum(k)) + " ;\n";
     t += "        lv2:maximum " + number(portMaximum(k)) + " ;\n";
@@ -202,23 +181,27 @@ std::string manifest(const std::string& binary, const std::string& uiBinary) {
 }
 
 // The factory programs. Output and Mix are one setting shared by every program of the VST 2
-// effect, so a program change never moves them: the presets leave those two ports alone.
+// effect, so a program change never moves them: the presets leave those ports alone.
 std::string presets() {
+  std::vector<std::uint32_t> ports;
+  for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(kNumProgramValues); ++k)
+    if (kParameterTable[k].storage == ProgramStorage::currentProgram) ports.push_back(k);
   std::string t = kPrefixes;
   for (const FactoryProgram& program : kFactoryPrograms) {
-    if (program.values[kOutput] != kFactoryPrograms[0].values[kOutput] ||
-        program.values[kMix] != kFactoryPrograms[0].values[kMix])
-      fail(std::string("program \"") + program.name + "\" has its own Output or Mix");
+    for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(kNumProgramValues); ++k)
+      if (kParameterTable[k].storage == ProgramStorage::everyProgram &&
+          program.values[k] != kFactoryPrograms[0].values[k])
+        fail(std::string("program \"") + program.name + "\" has its own value of a shared setting");
     t += "\n<" + presetUri(program.name) + ">\n";
     t += "    a pset:Preset ;\n";
     t += "    lv2:appliesTo <" + std::string(kResonanceUri) + "> ;\n";
     t += "    rdfs:label \"" + std::string(program.name) + "\" ;\n";
     t += "    lv2:port ";
-    for (std::uint32_t k = kDecay; k < kNumProgramValues; ++k) {
+    for (std::uint32_t k : ports) {
       t += "[\n";
-      t += "        lv2:symbol \"" + std::string(kControlPorts[k].symbol) + "\" ;\n";
+      t += "        lv2:symbol \"" + std::string(kParameterTable[k].symbol) + "\" ;\n";
       t += "        pset:value " + number(exactPortValue(k, program.values[k])) + "\n";
-      t += k + 1 < kNumProgramValues ? "    ] , " : "    ] .\n";
+      t += k == ports.back() ? "    ] .\n" : "    ] , ";
     }
   }
   return t;

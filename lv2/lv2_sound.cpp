@@ -1,39 +1,22 @@
-// The LV2 edition's sound is the VST 2 effect's engine, set as the effect sets it: parameter k goes
-// to the same setter with the same value, and bypass is the value's whole part.
+// The LV2 edition's sound is the VST 2 effect's engine, driven through the parameter table as the
+// effect drives it: parameter k reaches the same setter with the same value.
 #include "lv2_sound.h"
 
+#include "parameter_table.h"
 #include "resonance_program.h"
 #include "string_tuning.h"
 
-namespace {
-
-// The effect's parameter indices.
-enum : std::uint32_t { kOutput, kMix, kDecay, kDamp, kTranspose, kTune, kDetune, kBypass };
-
-}  // namespace
-
 Lv2Sound::Lv2Sound(double sampleRate) {
   engine.setSampleRate(static_cast<float>(sampleRate));
-  for (std::uint32_t k = 0; k < kBypass; ++k) setParameter(k, kFactoryPrograms[0].values[k]);
+  for (std::int32_t k = 0; k < kNumProgramValues; ++k) setParameter(k, kFactoryPrograms[0].values[k]);
   deactivate();
   activate();
 }
 
 void Lv2Sound::setParameter(std::uint32_t index, float value) {
-  switch (index) {
-    case kOutput: engine.setOutput(value); break;
-    case kMix: engine.setMix(value); break;
-    case kDecay: engine.setDecay(value); break;
-    case kDamp: engine.setDamp(value); break;
-    case kTranspose: engine.setTranspose(value); break;
-    case kTune: engine.setTune(value); break;
-    case kDetune: engine.setDetune(value); break;
-    case kBypass:
-      bypass = truncateTowardZero(value);
-      engine.setBypass(bypass);
-      break;
-    default: break;
-  }
+  if (index >= static_cast<std::uint32_t>(kNumNamedParams)) return;
+  if (index == kBypass) bypass = truncateTowardZero(value);
+  kParameterTable[index].drive(engine, value);
 }
 
 void Lv2Sound::run(const float* inputLeft, const float* inputRight, float* outputLeft, float* outputRight,

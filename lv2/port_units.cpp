@@ -1,9 +1,11 @@
-// Port values and normalised values: the effect's own gain law for Output (a gain of 4 p², so 0.5
+// Port values and normalised values: the engine's own gain law for Output (a gain of 4 p², so 0.5
 // is unity and 1 is +12.04 dB), straight scales for the rest. Results are formed in double
 // precision and rounded to float once.
 #include "port_units.h"
 
 #include <cmath>
+
+#include "parameter_table.h"
 
 namespace {
 
@@ -44,11 +46,11 @@ double normalisedAt(PortUnit unit, double v) {
 }  // namespace
 
 float portMinimum(std::uint32_t port) {
-  return isControlPort(port) ? static_cast<float>(portValueAt(kControlPorts[port].unit, 0.0)) : 0.0f;
+  return isControlPort(port) ? static_cast<float>(portValueAt(kParameterTable[port].unit, 0.0)) : 0.0f;
 }
 
 float portMaximum(std::uint32_t port) {
-  return isControlPort(port) ? static_cast<float>(portValueAt(kControlPorts[port].unit, 1.0)) : 0.0f;
+  return isControlPort(port) ? static_cast<float>(portValueAt(kParameterTable[port].unit, 1.0)) : 0.0f;
 }
 
 float portToNormalised(std::uint32_t port, float value) {
@@ -56,12 +58,12 @@ float portToNormalised(std::uint32_t port, float value) {
   // The ends give the ends exactly, whatever the rounding of the formulas in between.
   if (std::isnan(value) || value <= portMinimum(port)) return 0.0f;
   if (value >= portMaximum(port)) return 1.0f;
-  return static_cast<float>(normalisedAt(kControlPorts[port].unit, value));
+  return static_cast<float>(normalisedAt(kParameterTable[port].unit, value));
 }
 
 float normalisedToPort(std::uint32_t port, float value) {
   if (!isControlPort(port)) return 0.0f;
   if (std::isnan(value) || value <= 0.0f) return portMinimum(port);
   if (value >= 1.0f) return portMaximum(port);
-  return static_cast<float>(portValueAt(kControlPorts[port].unit, value));
+  return static_cast<float>(portValueAt(kParameterTable[port].unit, value));
 }

@@ -6,26 +6,16 @@
 
 #include <cstdint>
 
-// Control port k carries parameter k of the effect, for k = 0..7; the audio ports follow.
-constexpr std::uint32_t kNumControlPorts = 8;
+#include "resonance_parameter.h"
+
+// Control port k carries parameter k of the effect, for k = 0..7, with the symbol and unit of the
+// parameter table; the audio ports follow.
+constexpr std::uint32_t kNumControlPorts = kNumNamedParams;
 constexpr std::uint32_t kInputLeftPort = 8;
 constexpr std::uint32_t kInputRightPort = 9;
 constexpr std::uint32_t kOutputLeftPort = 10;
 constexpr std::uint32_t kOutputRightPort = 11;
 constexpr std::uint32_t kNumPorts = 12;
-
-enum class PortUnit { decibel, percent, semitone, cent, toggle };
-
-struct ControlPort {
-  const char* symbol;
-  PortUnit unit;
-};
-
-constexpr ControlPort kControlPorts[kNumControlPorts] = {
-    {"output", PortUnit::decibel},    {"mix", PortUnit::percent},  {"decay", PortUnit::percent},
-    {"damp", PortUnit::percent},      {"transpose", PortUnit::semitone}, {"tune", PortUnit::cent},
-    {"detune", PortUnit::percent},    {"bypass", PortUnit::toggle},
-};
 
 // The Output port's lowest value: there and below it the gain is zero, silence.
 constexpr float kSilenceDb = -90.0f;

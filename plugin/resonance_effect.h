@@ -14,7 +14,6 @@
 class ResonanceEffect : public AudioEffectX {
  public:
   explicit ResonanceEffect(audioMasterCallback audioMaster);
-  ~ResonanceEffect() override;
 
   // Either thread: the host's automation, the editor, a program change, suspend and resume.
   void setParameter(VstInt32 index, float value) override;
@@ -32,7 +31,6 @@ class ResonanceEffect : public AudioEffectX {
   void getParameterLabel(VstInt32 index, char* label) override;
   void getParameterDisplay(VstInt32 index, char* text) override;
   void getParameterName(VstInt32 index, char* text) override;
-  float getVu() override;
   // The dispatcher's thread. The engine takes the new rate from its next sample.
   void setSampleRate(float newSampleRate) override;
   // The dispatcher's thread. Suspend forces bypass on and resets the engine; resume gives the
@@ -43,9 +41,9 @@ class ResonanceEffect : public AudioEffectX {
  private:
   std::unique_ptr<ResonanceProgram[]> programs;
 
-  // Parameter values as last set, 0..1 (not clamped). Written by setParameter on any thread.
-  Relaxed<float> fOutput{0.0f}, fMix{0.0f}, fDecay{0.0f}, fDamp{0.0f}, fTranspose{0.0f}, fTune{0.0f},
-      fDetune{0.0f};
+  // The values of parameters 0..6 as last set, 0..1 (not clamped); bypass is the engine's. Written
+  // by setParameter on any thread.
+  Relaxed<float> values[kNumProgramValues];
   // The bypass state that suspend saved and resume gives back; the dispatcher's thread.
   Relaxed<VstInt32> savedBypass{0};
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fake_host.h"
+#include "parameter_table.h"
 #include "port_units.h"
 
 namespace {
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
   host.dispatch(effMainsChanged, 0, 1);
   for (int a = 3; a + 1 < argc; a += 2) {
     std::uint32_t port = 0;
-    while (port < kNumControlPorts && std::strcmp(kControlPorts[port].symbol, argv[a]) != 0) ++port;
+    while (port < kNumControlPorts && std::strcmp(kParameterTable[port].symbol, argv[a]) != 0) ++port;
     if (port == kNumControlPorts) {
       std::fprintf(stderr, "no control port '%s'\n", argv[a]);
       return 2;

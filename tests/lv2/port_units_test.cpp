@@ -9,8 +9,6 @@
 
 namespace {
 
-enum : std::uint32_t { kOutput, kMix, kDecay, kDamp, kTranspose, kTune, kDetune, kBypass };
-
 struct Case {
   std::uint32_t port;
   float portValue;
