@@ -12,7 +12,6 @@
 #endif
 
 #include "about_splash.h"
-#include "audioeffect.h"
 #include "bitmap.h"
 #include "bitmap_resources.h"
 #include "color.h"
@@ -25,7 +24,7 @@
 #include "led_indicator.h"
 #include "on_off_button.h"
 #include "param_display.h"
-#include "resonance_effect.h"
+#include "parameter_table.h"
 #include "value_formatters.h"
 
 namespace {
@@ -52,14 +51,12 @@ CParamDisplay* makeDisplay(const CRect& size, CBitmap* background, float value, 
   return display;
 }
 
-// The linear output gain that the Output display shows in decibels: the effect's own law.
-float outputGain(float p) { return static_cast<float>(4.0 * static_cast<double>(p) * static_cast<double>(p)); }
-
 constexpr std::uint32_t kRecordedIndices = 32;
 
 }  // namespace
 
-ResonanceEditor::ResonanceEditor(AudioEffect* effect) : AEffGUIEditor(effect) {
+ResonanceEditor::ResonanceEditor(AudioEffect* effect, ParameterController& controller)
+    : AEffGUIEditor(effect), controller(controller) {
   setBitmapResourceLookup(lookupEmbeddedBitmap);
   backgroundBitmap = new CBitmap(kBackgroundBitmapId);
   rect.left = 0;
@@ -82,7 +79,7 @@ VstInt32 ResonanceEditor::open(void* ptr) {
   if (frame) close();
   AEffGUIEditor::open(ptr);
   openingThread.store(currentThread(), std::memory_order_relaxed);
-  // Everything below reads the effect afresh, so changes recorded while the window was closed are moot.
+  // Everything below reads the controller afresh, so changes recorded while the window was closed are moot.
   pendingParameters.store(0, std::memory_order_relaxed);
 
   const std::int32_t width = backgroundBitmap->getWidth();
@@ -91,7 +88,7 @@ VstInt32 ResonanceEditor::open(void* ptr) {
   frame->setBackground(backgroundBitmap);
   setKnobMode(kLinearMode);
 
-  auto p = [this](VstInt32 index) { return effect->getParameter(index); };
+  auto p = [this](VstInt32 index) { return controller.parameterValue(index); };
   auto knob = [this](const CRect& size, VstInt32 tag, CBitmap* handle, float value, float defaultValue) {
     auto* made = new CKnob(size, this, tag, backgroundBitmap, handle, CPoint(size.left, size.top));
     made->setValue(value);
@@ -124,7 +121,7 @@ VstInt32 ResonanceEditor::open(void* ptr) {
   mixKnob = knob(CRect(64, 164, 86, 186), kMix, smallDot, p(kMix), 0.25f);
   mixDisplay = display(CRect(51, 189, 101, 203), p(kMix), percentStringConvert);
   outputKnob = knob(CRect(233, 164, 255, 186), kOutput, smallDot, p(kOutput), 0.5f);
-  outputDisplay = display(CRect(219, 189, 269, 203), outputGain(p(kOutput)), dbStringConvert);
+  outputDisplay = display(CRect(219, 189, 269, 203), kParameterTable[kOutput].displayValue(p(kOutput)), dbStringConvert);
   smallDot->forget();
 
   auto* key = new CBitmap(kBypassBitmapId);
@@ -163,7 +160,7 @@ void ResonanceEditor::close() {
 void ResonanceEditor::idle() {
   applyPendingParameters();
   AEffGUIEditor::idle();
-  if (bypassLed) bypassLed->setValue(effect->getParameter(kBypass));
+  if (bypassLed) bypassLed->setValue(controller.parameterValue(kBypass));
 }
 
 void ResonanceEditor::setParameter(VstInt32 index, float /*value*/) {
@@ -171,7 +168,7 @@ void ResonanceEditor::setParameter(VstInt32 index, float /*value*/) {
     refreshControls(index);
     return;
   }
-  // Recorded even while no window is open: open clears the record before it reads the effect's values, so a
+  // Recorded even while no window is open: open clears the record before it reads the controller's values, so a
   // change landing after open read its value is still shown at the next idle.
   if (index >= 0 && static_cast<std::uint32_t>(index) < kRecordedIndices)
     pendingParameters.fetch_or(std::uint32_t{1} << index, std::memory_order_relaxed);
@@ -180,15 +177,15 @@ void ResonanceEditor::setParameter(VstInt32 index, float /*value*/) {
 
 void ResonanceEditor::refreshControls(VstInt32 index) {
   if (!frame) return;
-  // The effect's stored value, not the one passed on: it may have been changed on the way (bypass is kept as a
+  // The controller's stored value, not the one passed on: it may have been changed on the way (bypass is kept as a
   // whole number).
   auto set = [this, index](CControl* control) {
-    if (control) control->setValue(effect->getParameter(index));
+    if (control) control->setValue(controller.parameterValue(index));
   };
   switch (index) {
     case kOutput:
       set(outputKnob);
-      if (outputDisplay) outputDisplay->setValue(outputGain(effect->getParameter(kOutput)));
+      if (outputDisplay) outputDisplay->setValue(kParameterTable[kOutput].displayValue(controller.parameterValue(kOutput)));
       break;
     case kMix:
       set(mixKnob);
@@ -233,6 +230,6 @@ void ResonanceEditor::applyPendingParameters() {
 void ResonanceEditor::valueChanged(CDrawContext* context, CControl* control) {
   const std::int32_t tag = control->getTag();
   if (tag < 0 || tag > kBypass) return;
-  effect->setParameterAutomated(tag, control->getValue());
+  controller.changeParameter(tag, control->getValue());
   control->update(context);
 }

@@ -7,6 +7,7 @@
 
 #include "aeffguieditor.h"
 #include "control_listener.h"
+#include "parameter_controller.h"
 
 class AboutSplash;
 class CBitmap;
@@ -20,28 +21,29 @@ class LedIndicator;
 class ResonanceEditor : public AEffGUIEditor, public CControlListener {
  public:
   // Loads the background, whose size is the editor's rectangle; the window stays closed until open.
-  explicit ResonanceEditor(AudioEffect* effect);
+  // `effect`, which may be null, is the VST 2 effect whose dispatcher reaches the editor; `controller`
+  // owns the parameters and outlives the editor.
+  ResonanceEditor(AudioEffect* effect, ParameterController& controller);
   // Closes a window that is still open, then gives back the background.
   ~ResonanceEditor() override;
 
-  // Builds the frame in `ptr`, the host's window, and its seventeen controls from the effect's values now; a
-  // window already open is closed first. Answers 1.
+  // Builds the frame in `ptr`, the host's window, and its seventeen controls from the controller's values now;
+  // a window already open is closed first. Answers 1.
   VstInt32 open(void* ptr) override;
   // Deletes the frame and with it every control.
   void close() override;
   // Applies the parameter changes recorded from other threads, redraws what changed, then gives the lamp the
-  // effect's bypass state.
+  // controller's bypass state.
   void idle() override;
-  // Any thread. On the thread that opened the window, copies the effect's stored value into the controls of
+  // Any thread. On the thread that opened the window, copies the controller's stored value into the controls of
   // `index`; on another, only records `index` for the next idle, so it never touches a control that close may be
   // deleting.
   void setParameter(VstInt32 index, float value) override;
-  // User-interface thread, from inside the mouse event: a knob or the key hands its value to the effect as an
-  // automated change.
+  // User-interface thread, from inside the mouse event: a knob or the key hands its value to the controller.
   void valueChanged(CDrawContext* context, CControl* control) override;
 
  private:
-  // Copies the effect's value of `index` into its controls; user-interface thread.
+  // Copies the controller's value of `index` into its controls; user-interface thread.
   void refreshControls(VstInt32 index);
   void applyPendingParameters();
 
@@ -62,6 +64,7 @@ class ResonanceEditor : public AEffGUIEditor, public CControlListener {
   CParamDisplay* tuneDisplay = nullptr;
   CParamDisplay* detuneDisplay = nullptr;
   AboutSplash* aboutSplash = nullptr;
+  ParameterController& controller;
   // Owned from construction to destruction, across every opening.
   CBitmap* backgroundBitmap = nullptr;
 

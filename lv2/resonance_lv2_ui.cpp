@@ -1,8 +1,8 @@
-// The LV2 UI: the plug-in's own editor, embedded in the host's X11 window. The editor needs an
-// effect to read values from and hand gestures to; the UI keeps one of its own, which never makes a
-// sound and shares nothing with the DSP instance. Gestures reach the host as port writes, the
-// host's port events reach the editor as parameter changes, both through the port conversions the
-// DSP side uses. Every function here runs on the host's user-interface thread.
+// The LV2 UI: the plug-in's own editor, embedded in the host's X11 window. The UI owns the
+// parameters the editor shows: the values the host's port events bring, and the editor's gestures,
+// which reach the host as port writes, both through the port conversions the DSP side uses. It
+// shares nothing with the DSP instance and makes no sound. Every function here runs on the host's
+// user-interface thread.
 #include <lv2/ui/ui.h>
 
 #include <cstdint>
@@ -10,35 +10,49 @@
 #include <memory>
 #include <new>
 
-#include "aeffguieditor.h"
 #include "frame.h"
 #include "lv2_uri.h"
 #include "port_units.h"
-#include "resonance_effect.h"
+#include "resonance_editor.h"
+#include "resonance_program.h"
 #include "window_x11.h"
 
 namespace {
 
-struct UiInstance {
-  LV2UI_Write_Function write = nullptr;
-  LV2UI_Controller controller = nullptr;
-  std::unique_ptr<ResonanceEffect> effect;
-  bool open = false;
-};
+class UiInstance final : public ParameterController {
+ public:
+  UiInstance(LV2UI_Write_Function write, LV2UI_Controller host) : write(write), host(host) {
+    // Program 0 and bypass off, as the effect starts, until the host's port events say otherwise.
+    for (std::int32_t k = 0; k < kNumProgramValues; ++k) values[k] = kFactoryPrograms[0].values[k];
+  }
 
-// The UI's effect asks its host for the version; the editor's gestures arrive as automation, which
-// becomes a write of the port in the port's own units.
-VstIntPtr VSTCALLBACK uiHost(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr /*value*/, void* /*ptr*/,
-                             float opt) {
-  if (opcode == audioMasterVersion) return 2400;
-  if (opcode != audioMasterAutomate || !effect || !effect->user) return 0;
-  auto* ui = static_cast<UiInstance*>(effect->user);
-  if (index < 0 || static_cast<std::uint32_t>(index) >= kNumControlPorts) return 0;
-  const auto port = static_cast<std::uint32_t>(index);
-  const float portValue = normalisedToPort(port, opt);
-  ui->write(ui->controller, port, sizeof portValue, 0, &portValue);
-  return 0;
-}
+  float parameterValue(std::int32_t index) override { return isNamedParameter(index) ? values[index] : 0.0f; }
+
+  // A gesture: shown at once, then written to the port in the port's own units.
+  void changeParameter(std::int32_t index, float value) override {
+    if (!isNamedParameter(index)) return;
+    show(index, value);
+    const auto port = static_cast<std::uint32_t>(index);
+    const float portValue = normalisedToPort(port, value);
+    write(host, port, sizeof portValue, 0, &portValue);
+  }
+
+  void show(std::int32_t index, float value) {
+    values[index] = value;
+    editor->setParameter(index, value);
+  }
+
+  X11Window* window() const {
+    return editor->getFrame() ? dynamic_cast<X11Window*>(editor->getFrame()->getWindow()) : nullptr;
+  }
+
+  std::unique_ptr<ResonanceEditor> editor;
+
+ private:
+  LV2UI_Write_Function write;
+  LV2UI_Controller host;
+  float values[kNumNamedParams] = {};
+};
 
 const void* feature(const LV2_Feature* const* features, const char* uri) {
   for (const LV2_Feature* const* f = features; f && *f; ++f)
@@ -46,16 +60,7 @@ const void* feature(const LV2_Feature* const* features, const char* uri) {
   return nullptr;
 }
 
-VstIntPtr dispatch(UiInstance* ui, VstInt32 opcode, void* ptr = nullptr) {
-  AEffect* record = ui->effect->getAeffect();
-  return record->dispatcher(record, opcode, 0, 0, ptr, 0.0f);
-}
-
-void cleanup(LV2UI_Handle handle) {
-  auto* ui = static_cast<UiInstance*>(handle);
-  if (ui->open) dispatch(ui, effEditClose);
-  delete ui;
-}
+void cleanup(LV2UI_Handle handle) { delete static_cast<UiInstance*>(handle); }
 
 // Needs the host's window (ui:parent); tells the host the editor's size where it can (ui:resize).
 // Null when there is no window to embed in or the editor's window cannot be made there.
@@ -66,24 +71,16 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* plu
   if (!parent || !write || !widget || std::strcmp(pluginUri, kResonanceUri) != 0) return nullptr;
   std::unique_ptr<UiInstance> ui;
   try {
-    ui.reset(new UiInstance);
-    ui->effect.reset(new ResonanceEffect(uiHost));
+    ui.reset(new UiInstance(write, controller));
+    ui->editor.reset(new ResonanceEditor(nullptr, *ui));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  ui->write = write;
-  ui->controller = controller;
-  ui->effect->getAeffect()->user = ui.get();
-  auto* editor = dynamic_cast<AEffGUIEditor*>(ui->effect->getEditor());
   ERect* rect = nullptr;
-  if (!editor || !dispatch(ui.get(), effEditGetRect, &rect) || !rect) return nullptr;
-  if (!dispatch(ui.get(), effEditOpen, parent)) return nullptr;
-  ui->open = true;
-  auto* window = editor->getFrame() ? dynamic_cast<X11Window*>(editor->getFrame()->getWindow()) : nullptr;
-  if (!window || !window->isAlive()) {
-    cleanup(ui.release());
-    return nullptr;
-  }
+  ui->editor->getRect(&rect);
+  ui->editor->open(parent);
+  X11Window* window = ui->window();
+  if (!window || !window->isAlive()) return nullptr;
   *widget = reinterpret_cast<LV2UI_Widget>(static_cast<std::uintptr_t>(window->getWindowId()));
   if (auto* resize = static_cast<const LV2UI_Resize*>(feature(features, LV2_UI__resize)))
     resize->ui_resize(resize->handle, rect->right - rect->left, rect->bottom - rect->top);
@@ -93,18 +90,16 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* plu
 // A control port's new value, in the port's units: the editor shows it at its next idle.
 void portEvent(LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t format, const void* buffer) {
   if (format != 0 || size != sizeof(float) || port >= kNumControlPorts || !buffer) return;
-  auto* ui = static_cast<UiInstance*>(handle);
   float value;
   std::memcpy(&value, buffer, sizeof value);
-  ui->effect->setParameter(static_cast<VstInt32>(port), portToNormalised(port, value));
+  static_cast<UiInstance*>(handle)->show(static_cast<std::int32_t>(port), portToNormalised(port, value));
 }
 
 // The host's idle call: the editor's input and redraws. Answers 1 once the window is gone.
 int idle(LV2UI_Handle handle) {
   auto* ui = static_cast<UiInstance*>(handle);
-  dispatch(ui, effEditIdle);
-  auto* editor = static_cast<AEffGUIEditor*>(ui->effect->getEditor());
-  auto* window = editor->getFrame() ? dynamic_cast<X11Window*>(editor->getFrame()->getWindow()) : nullptr;
+  ui->editor->idle();
+  X11Window* window = ui->window();
   return window && window->isAlive() ? 0 : 1;
 }
 

@@ -31,7 +31,7 @@ ResonanceEffect::ResonanceEffect(audioMasterCallback audioMaster)
   }
 
   // The editor hands itself to the effect, which owns it from then on and announces it to the host.
-  editor = new ResonanceEditor(this);
+  editor = new ResonanceEditor(this, *this);
 
   setProgram(0);
   suspend();

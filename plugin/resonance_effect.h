@@ -6,12 +6,13 @@
 #include <memory>
 
 #include "audioeffectx.h"
+#include "parameter_controller.h"
 #include "relaxed.h"
 #include "resonance_engine.h"
 #include "resonance_parameter.h"
 #include "resonance_program.h"
 
-class ResonanceEffect : public AudioEffectX {
+class ResonanceEffect : public AudioEffectX, public ParameterController {
  public:
   explicit ResonanceEffect(audioMasterCallback audioMaster);
 
@@ -19,6 +20,10 @@ class ResonanceEffect : public AudioEffectX {
   void setParameter(VstInt32 index, float value) override;
   // Either thread.
   float getParameter(VstInt32 index) override;
+
+  // The editor's way in: getParameter, and setParameterAutomated for a gesture.
+  float parameterValue(std::int32_t index) override { return getParameter(index); }
+  void changeParameter(std::int32_t index, float value) override { setParameterAutomated(index, value); }
 
   // Audio thread. Both may run in place (inputs and outputs the same arrays).
   void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
