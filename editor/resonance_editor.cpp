@@ -17,6 +17,7 @@
 #include "color.h"
 #include "editor_bitmaps.h"
 #include "embedded_bitmaps.h"
+#include "face_layout.h"
 #include "font.h"
 #include "frame.h"
 #include "knob.h"
@@ -25,7 +26,6 @@
 #include "on_off_button.h"
 #include "param_display.h"
 #include "parameter_table.h"
-#include "value_formatters.h"
 
 namespace {
 
@@ -49,6 +49,13 @@ CParamDisplay* makeDisplay(const CRect& size, CBitmap* background, float value, 
   display->setValue(value);
   display->setStringConvert(convert);
   return display;
+}
+
+CRect rectOf(const FaceArea& area) { return CRect(area.left, area.top, area.right, area.bottom); }
+
+// The area's top left corner with a picture's size: a missing picture (0 x 0) leaves the bare corner.
+CRect originSized(const FaceArea& area, std::int32_t width, std::int32_t height) {
+  return CRect(area.left, area.top, area.left + width, area.top + height);
 }
 
 constexpr std::uint32_t kRecordedIndices = 32;
@@ -88,58 +95,43 @@ VstInt32 ResonanceEditor::open(void* ptr) {
   frame->setBackground(backgroundBitmap);
   setKnobMode(kLinearMode);
 
-  auto p = [this](VstInt32 index) { return controller.parameterValue(index); };
-  auto knob = [this](const CRect& size, VstInt32 tag, CBitmap* handle, float value, float defaultValue) {
-    auto* made = new CKnob(size, this, tag, backgroundBitmap, handle, CPoint(size.left, size.top));
-    made->setValue(value);
-    made->setDefaultValue(defaultValue);
-    frame->addView(made);
-    return made;
-  };
-  auto display = [this](const CRect& size, float value, CParamDisplayConvert convert) {
-    CParamDisplay* made = makeDisplay(size, backgroundBitmap, value, convert);
-    frame->addView(made);
-    return made;
-  };
-
-  // Each picture other than the background is dropped by its creator once its last control holds it, so it
-  // goes with that control.
+  // Each picture other than the background is dropped by its creator once its controls hold it, so it goes with
+  // the last of them.
   auto* largeDot = new CBitmap(kLargeDotBitmapId);
-  decayKnob = knob(CRect(50, 71, 95, 116), kDecay, largeDot, p(kDecay), 0.5f);
-  decayDisplay = display(CRect(48, 120, 98, 134), p(kDecay), percentStringConvert);
-  dampKnob = knob(CRect(224, 71, 269, 116), kDamp, largeDot, p(kDamp), 0.5f);
-  largeDot->forget();
-  dampDisplay = display(CRect(222, 120, 272, 134), p(kDamp), percentStringConvert);
-
   auto* smallDot = new CBitmap(kSmallDotBitmapId);
-  transposeKnob = knob(CRect(149, 86, 171, 108), kTranspose, smallDot, p(kTranspose), 0.5f);
-  transposeDisplay = display(CRect(135, 112, 185, 126), p(kTranspose), transposeStringConvert);
-  tuneKnob = knob(CRect(108, 123, 130, 145), kTune, smallDot, p(kTune), 0.5f);
-  tuneDisplay = display(CRect(95, 148, 145, 162), p(kTune), centsStringConvert);
-  detuneKnob = knob(CRect(189, 123, 211, 145), kDetune, smallDot, p(kDetune), 0.0f);
-  detuneDisplay = display(CRect(176, 148, 226, 162), p(kDetune), percentStringConvert);
-  mixKnob = knob(CRect(64, 164, 86, 186), kMix, smallDot, p(kMix), 0.25f);
-  mixDisplay = display(CRect(51, 189, 101, 203), p(kMix), percentStringConvert);
-  outputKnob = knob(CRect(233, 164, 255, 186), kOutput, smallDot, p(kOutput), 0.5f);
-  outputDisplay = display(CRect(219, 189, 269, 203), kParameterTable[kOutput].displayValue(p(kOutput)), dbStringConvert);
+  for (const KnobPlace& place : kKnobPlaces) {
+    const ParameterFacts& facts = kParameterTable[place.parameter];
+    const CRect size = rectOf(place.knob);
+    auto* knob = new CKnob(size, this, place.parameter, backgroundBitmap, place.large ? largeDot : smallDot,
+                           CPoint(size.left, size.top));
+    knob->setValue(controller.parameterValue(place.parameter));
+    knob->setDefaultValue(facts.editorDefault);
+    frame->addView(knob);
+    knobs[place.parameter] = knob;
+    auto* display = makeDisplay(rectOf(place.display), backgroundBitmap,
+                                facts.displayValue(controller.parameterValue(place.parameter)), facts.displayText);
+    frame->addView(display);
+    displays[place.parameter] = display;
+  }
+  largeDot->forget();
   smallDot->forget();
 
+  // The key and the lamp are one frame of their two-frame pictures; the about plate is shown at its own size.
   auto* key = new CBitmap(kBypassBitmapId);
-  bypassButton = new COnOffButton(CRect(131, 162, 131 + key->getWidth(), 162 + key->getHeight() / 2), this, kBypass,
-                                  key);
-  bypassButton->setValue(p(kBypass));
+  bypassButton = new COnOffButton(originSized(kBypassKey, key->getWidth(), key->getHeight() / 2), this, kBypass, key);
+  bypassButton->setValue(controller.parameterValue(kBypass));
   frame->addView(bypassButton);
   key->forget();
 
   auto* plate = new CBitmap(kAboutBitmapId);
-  aboutSplash = new AboutSplash(CRect(30, 31, 389, 47), this, kAboutTag, plate,
-                                CRect(30, 10, 30 + plate->getWidth(), 10 + plate->getHeight()), CPoint(0, 0));
+  aboutSplash = new AboutSplash(rectOf(kAboutTrigger), this, kAboutTag, plate,
+                                originSized(kAboutPlate, plate->getWidth(), plate->getHeight()), CPoint(0, 0));
   frame->addView(aboutSplash);
   plate->forget();
 
   auto* lamp = new CBitmap(kLedBitmapId);
-  bypassLed = new LedIndicator(CRect(155, 135, 155 + lamp->getWidth(), 135 + lamp->getHeight() / 2), lamp);
-  bypassLed->setValue(p(kBypass));
+  bypassLed = new LedIndicator(originSized(kBypassLamp, lamp->getWidth(), lamp->getHeight() / 2), lamp);
+  bypassLed->setValue(controller.parameterValue(kBypass));
   frame->addView(bypassLed);
   lamp->forget();
 
@@ -152,8 +144,8 @@ void ResonanceEditor::close() {
   AEffGUIEditor::close();
   bypassButton = nullptr;
   bypassLed = nullptr;
-  outputKnob = decayKnob = dampKnob = mixKnob = transposeKnob = tuneKnob = detuneKnob = nullptr;
-  outputDisplay = decayDisplay = dampDisplay = mixDisplay = transposeDisplay = tuneDisplay = detuneDisplay = nullptr;
+  for (CKnob*& knob : knobs) knob = nullptr;
+  for (CParamDisplay*& display : displays) display = nullptr;
   aboutSplash = nullptr;
 }
 
@@ -177,46 +169,15 @@ void ResonanceEditor::setParameter(VstInt32 index, float /*value*/) {
 
 void ResonanceEditor::refreshControls(VstInt32 index) {
   if (!frame) return;
-  // The controller's stored value, not the one passed on: it may have been changed on the way (bypass is kept as a
-  // whole number).
-  auto set = [this, index](CControl* control) {
-    if (control) control->setValue(controller.parameterValue(index));
-  };
-  switch (index) {
-    case kOutput:
-      set(outputKnob);
-      if (outputDisplay) outputDisplay->setValue(kParameterTable[kOutput].displayValue(controller.parameterValue(kOutput)));
-      break;
-    case kMix:
-      set(mixKnob);
-      set(mixDisplay);
-      break;
-    case kDecay:
-      set(decayKnob);
-      set(decayDisplay);
-      break;
-    case kDamp:
-      set(dampKnob);
-      set(dampDisplay);
-      break;
-    case kTranspose:
-      set(transposeKnob);
-      set(transposeDisplay);
-      break;
-    case kTune:
-      set(tuneKnob);
-      set(tuneDisplay);
-      break;
-    case kDetune:
-      set(detuneKnob);
-      set(detuneDisplay);
-      break;
-    case kBypass:
-      set(bypassButton);
-      set(bypassLed);
-      break;
-    default:
-      break;
+  // The controller's stored value, read afresh for each control, not the one passed on: it may have been changed
+  // on the way (bypass is kept as a whole number).
+  if (index >= 0 && index < kNumProgramValues) {
+    if (knobs[index]) knobs[index]->setValue(controller.parameterValue(index));
+    if (displays[index])
+      displays[index]->setValue(kParameterTable[index].displayValue(controller.parameterValue(index)));
+  } else if (index == kBypass) {
+    if (bypassButton) bypassButton->setValue(controller.parameterValue(kBypass));
+    if (bypassLed) bypassLed->setValue(controller.parameterValue(kBypass));
   }
   postUpdate();
 }

@@ -8,6 +8,7 @@
 #include "aeffguieditor.h"
 #include "control_listener.h"
 #include "parameter_controller.h"
+#include "resonance_parameter.h"
 
 class AboutSplash;
 class CBitmap;
@@ -49,20 +50,9 @@ class ResonanceEditor : public AEffGUIEditor, public CControlListener {
 
   COnOffButton* bypassButton = nullptr;
   LedIndicator* bypassLed = nullptr;
-  CKnob* outputKnob = nullptr;
-  CKnob* decayKnob = nullptr;
-  CKnob* dampKnob = nullptr;
-  CKnob* mixKnob = nullptr;
-  CKnob* transposeKnob = nullptr;
-  CKnob* tuneKnob = nullptr;
-  CKnob* detuneKnob = nullptr;
-  CParamDisplay* outputDisplay = nullptr;
-  CParamDisplay* decayDisplay = nullptr;
-  CParamDisplay* dampDisplay = nullptr;
-  CParamDisplay* mixDisplay = nullptr;
-  CParamDisplay* transposeDisplay = nullptr;
-  CParamDisplay* tuneDisplay = nullptr;
-  CParamDisplay* detuneDisplay = nullptr;
+  // Parameter k's knob and value display, for k = 0..6.
+  CKnob* knobs[kNumProgramValues] = {};
+  CParamDisplay* displays[kNumProgramValues] = {};
   AboutSplash* aboutSplash = nullptr;
   ParameterController& controller;
   // Owned from construction to destruction, across every opening.

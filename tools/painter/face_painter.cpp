@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "face_layout.h"
+#include "face_artwork.h"
 #include "paint_tools.h"
 #include "random.h"
 
@@ -201,7 +201,7 @@ void paintScale(cairo_t* cr, double cx, double cy, double inner, double outer, i
 
 // A light-blue cap: a shaded skirt with a flat top face that the dot travels on, and a soft shadow thrown down
 // and to the right.
-void paintCap(cairo_t* cr, const Area& knob, bool large) {
+void paintCap(cairo_t* cr, const FaceArea& knob, bool large) {
   const double cx = knob.centreX();
   const double cy = knob.centreY();
   const double radius = large ? 21.0 : 10.4;
@@ -233,7 +233,7 @@ void paintLabel(cairo_t* cr, const char* label, double cx, double baseline) {
 }
 
 // A plain paper window set into the box, under each knob, for the value text.
-void paintDisplayPlate(cairo_t* cr, const Area& display, int width) {
+void paintDisplayPlate(cairo_t* cr, const FaceArea& display, int width) {
   const double w = width;
   const double x = display.centreX() - w / 2.0;
   const double y = display.top + 0.5;
@@ -290,8 +290,8 @@ void paintKey(cairo_t* cr, bool pressed) {
 
 // The bypass lamp: a lens in a dark ring, dark grey when unlit and bright red when lit.
 void paintLed(cairo_t* cr, bool lit) {
-  const double cx = kLed.centreX();
-  const double cy = kLed.centreY();
+  const double cx = kBypassLamp.centreX();
+  const double cy = kBypassLamp.centreY();
   cairo_arc(cr, cx, cy, 4.7, 0, 2 * kPi);
   fillLinear(cr, cx - 4, cy - 4, Rgb{60, 36, 22}, cx + 4, cy + 4, Rgb{24, 14, 8});
   cairo_arc(cr, cx, cy, 3.3, 0, 2 * kPi);
@@ -322,15 +322,15 @@ void paintFace(cairo_t* cr, const FaceState& state) {
   for (double x : {41.0, 279.0})
     for (double y : {20.0, 204.0}) paintScrew(cr, x, y, 0.6 + x * 0.013 + y * 0.021);
   paintTitleBand(cr);
-  for (const KnobPlace& place : kKnobs) {
+  for (const KnobPlace& place : kKnobPlaces) {
     const double cx = place.knob.centreX();
     const double cy = place.knob.centreY();
     const double inner = place.large ? 23.3 : 12.0;
     const double outer = place.large ? 25.8 : 13.8;
     paintScale(cr, cx, cy, inner, outer, place.large ? 11 : 7);
     paintCap(cr, place.knob, place.large);
-    paintLabel(cr, place.label, cx, cy - outer - 2.5);
-    paintDisplayPlate(cr, place.display, place.plateWidth);
+    paintLabel(cr, artworkOf(place.parameter).label, cx, cy - outer - 2.5);
+    paintDisplayPlate(cr, place.display, artworkOf(place.parameter).plateWidth);
   }
   paintKey(cr, state.keyPressed);
   paintLed(cr, state.ledLit);

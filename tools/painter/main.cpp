@@ -9,7 +9,7 @@
 
 #include "about_painter.h"
 #include "bmp_writer.h"
-#include "face_layout.h"
+#include "face_artwork.h"
 #include "face_painter.h"
 #include "paint_tools.h"
 
@@ -30,7 +30,7 @@ cairo_surface_t* paintedFace(const FaceState& state) {
 }
 
 // Copies `area` of `from` into `to` with its top left corner at (x, y).
-void copyArea(cairo_surface_t* from, const Area& area, cairo_surface_t* to, int x, int y) {
+void copyArea(cairo_surface_t* from, const FaceArea& area, cairo_surface_t* to, int x, int y) {
   cairo_t* cr = cairo_create(to);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, from, x - area.left, y - area.top);
@@ -40,7 +40,7 @@ void copyArea(cairo_surface_t* from, const Area& area, cairo_surface_t* to, int 
 }
 
 // Two frames of `area` stacked: from `upper` above, from `lower` below.
-cairo_surface_t* twoFrames(cairo_surface_t* upper, cairo_surface_t* lower, const Area& area) {
+cairo_surface_t* twoFrames(cairo_surface_t* upper, cairo_surface_t* lower, const FaceArea& area) {
   cairo_surface_t* frames = newSurface(area.width(), 2 * area.height());
   copyArea(upper, area, frames, 0, 0);
   copyArea(lower, area, frames, 0, area.height());
@@ -74,7 +74,7 @@ void drawKeyed(cairo_surface_t* target, cairo_surface_t* picture, int x, int y) 
 
 // Where the kit centres a knob's dot for `value`: on a circle round the knob's centre, 270 degrees clockwise from
 // the lower left.
-void dotCorner(const Area& knob, int dotSize, double value, int* x, int* y) {
+void dotCorner(const FaceArea& knob, int dotSize, double value, int* x, int* y) {
   const double radius = knob.width() / 2.0;
   const int inset = static_cast<int>(dotSize / 2.0 + 2.5);
   const double alpha = (225.0 - value * 270.0) * kPi / 180.0;
@@ -96,33 +96,34 @@ struct Pictures {
 // The face as the editor draws it: dots, value texts, and the key and lamp frames for the bypass state.
 void paintEditor(cairo_t* cr, const Pictures& pictures, bool bypassed, int top) {
   cairo_surface_t* view = newSurface(kFaceWidth, kFaceHeight);
-  copyArea(pictures.face, Area{0, 0, kFaceWidth, kFaceHeight}, view, 0, 0);
+  copyArea(pictures.face, FaceArea{0, 0, kFaceWidth, kFaceHeight}, view, 0, 0);
   cairo_t* v = cairo_create(view);
   useFont(v, Typeface::regular, 9);
-  for (const KnobPlace& place : kKnobs) {
+  for (const KnobPlace& place : kKnobPlaces) {
     int x = 0;
     int y = 0;
     const int size = place.large ? kLargeDotSize : kSmallDotSize;
-    dotCorner(place.knob, size, place.previewValue, &x, &y);
+    dotCorner(place.knob, size, artworkOf(place.parameter).previewValue, &x, &y);
     drawKeyed(view, place.large ? pictures.largeDot : pictures.smallDot, x, y);
     cairo_font_extents_t font;
     cairo_font_extents(v, &font);
     cairo_set_source_rgb(v, 0, 0, 0);
-    drawText(v, place.previewText, place.display.centreX(),
+    drawText(v, artworkOf(place.parameter).previewText, place.display.centreX(),
              std::floor(place.display.centreY() + (font.ascent - font.descent) / 2.0), Align::centre);
   }
   cairo_destroy(v);
   if (bypassed) {
-    copyArea(pictures.bypass, Area{0, kBypassKey.height(), kBypassKey.width(), 2 * kBypassKey.height()}, view,
+    copyArea(pictures.bypass, FaceArea{0, kBypassKey.height(), kBypassKey.width(), 2 * kBypassKey.height()}, view,
              kBypassKey.left, kBypassKey.top);
-    copyArea(pictures.led, Area{0, kLed.height(), kLed.width(), 2 * kLed.height()}, view, kLed.left, kLed.top);
+    copyArea(pictures.led, FaceArea{0, kBypassLamp.height(), kBypassLamp.width(), 2 * kBypassLamp.height()}, view,
+             kBypassLamp.left, kBypassLamp.top);
   }
   cairo_set_source_surface(cr, view, 0, top);
   cairo_paint(cr);
   cairo_surface_destroy(view);
 }
 
-void outline(cairo_t* cr, const Area& area, double r, double g, double b) {
+void outline(cairo_t* cr, const FaceArea& area, double r, double g, double b) {
   cairo_rectangle(cr, area.left + 0.5, area.top + 0.5, area.width() - 1, area.height() - 1);
   cairo_set_source_rgba(cr, r, g, b, 0.9);
   cairo_set_line_width(cr, 1);
@@ -134,9 +135,9 @@ bool writeReview(const std::string& folder, const Pictures& pictures) {
   // Every rectangle of the layout over the face: knobs cyan, displays green, key and lamp magenta, about trigger
   // yellow, with the circle each dot's centre travels on.
   cairo_surface_t* layout = newSurface(kFaceWidth, kFaceHeight);
-  copyArea(pictures.face, Area{0, 0, kFaceWidth, kFaceHeight}, layout, 0, 0);
+  copyArea(pictures.face, FaceArea{0, 0, kFaceWidth, kFaceHeight}, layout, 0, 0);
   cairo_t* cr = cairo_create(layout);
-  for (const KnobPlace& place : kKnobs) {
+  for (const KnobPlace& place : kKnobPlaces) {
     outline(cr, place.knob, 0, 1, 1);
     outline(cr, place.display, 0, 1, 0);
     const int size = place.large ? kLargeDotSize : kSmallDotSize;
@@ -147,8 +148,8 @@ bool writeReview(const std::string& folder, const Pictures& pictures) {
     cairo_stroke(cr);
   }
   outline(cr, kBypassKey, 1, 0, 1);
-  outline(cr, kLed, 1, 0, 1);
-  outline(cr, kAboutTrigger, 1, 1, 0);
+  outline(cr, kBypassLamp, 1, 0, 1);
+  outline(cr, insideFace(kAboutTrigger), 1, 1, 0);
   cairo_destroy(cr);
   ok = cairo_surface_write_to_png(layout, (folder + "/layout.png").c_str()) == CAIRO_STATUS_SUCCESS && ok;
   cairo_surface_destroy(layout);
@@ -204,7 +205,7 @@ int main(int argc, char** argv) {
   Pictures pictures{face,
                     newSurface(kLargeDotSize, kLargeDotSize),
                     newSurface(kSmallDotSize, kSmallDotSize),
-                    twoFrames(face, faceLit, kLed),
+                    twoFrames(face, faceLit, kBypassLamp),
                     twoFrames(face, facePressed, kBypassKey),
                     newSurface(kAboutPlate.width(), kAboutPlate.height())};
   paintDot(pictures.largeDot, kLargeDotSize);
