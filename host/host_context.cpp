@@ -91,12 +91,9 @@ VstIntPtr HostContext::answer(AEffect* effect, VstInt32 opcode, VstInt32 index, 
         const auto slot = static_cast<std::size_t>(index);
         automatedValues_[slot] = effect->getParameter != nullptr ? effect->getParameter(effect, index) : opt;
         automated_[slot] = 1;
-        ++automationCount_;
       }
       return 0;
     case audioMasterBeginEdit:
-      ++editGestures_;
-      return 1;
     case audioMasterEndEdit:
       return 1;
     case audioMasterIdle:

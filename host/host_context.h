@@ -34,8 +34,6 @@ class HostContext {
   void attach(AEffect* effect);
 
   double sampleRate() const { return sampleRate_; }
-  int blockSize() const { return blockSize_; }
-  bool verbose() const { return verbose_; }
 
   // Render thread: the transport for the block that starts at samplePos.
   void beginBlock(double samplePos);
@@ -43,10 +41,8 @@ class HostContext {
   void setProcessing(bool processing) { processing_ = processing; }
 
   // Main thread, after processing.
-  std::size_t automationCount() const { return automationCount_; }
   bool wasAutomated(int index) const;
   float automatedValue(int index) const;
-  int editGestures() const { return editGestures_; }
 
  private:
   VstIntPtr answer(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
@@ -59,7 +55,5 @@ class HostContext {
   VstTimeInfo timeInfo_{};
   std::vector<float> automatedValues_;
   std::vector<unsigned char> automated_;
-  std::size_t automationCount_ = 0;
-  int editGestures_ = 0;
   std::bitset<256> loggedOpcodes_;
 };

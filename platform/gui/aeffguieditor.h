@@ -18,7 +18,7 @@ class AEffGUIEditor : public AEffEditor {
 
   // Hands out `rect` and answers 1.
   VstInt32 getRect(ERect** rect) override;
-  // Remembers the parent window and answers 1; a derived editor builds its frame after calling this.
+  // Answers 1; a derived editor builds its frame in the parent window after calling this.
   VstInt32 open(void* ptr) override;
   // Deletes the frame, with every view it holds.
   void close() override;

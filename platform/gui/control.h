@@ -22,16 +22,10 @@ class CControl : public CView {
   virtual void setValue(float newValue);
   float getValue() const { return value.load(std::memory_order_relaxed); }
 
-  void setMin(float newMin) { vmin = newMin; }
-  float getMin() const { return vmin; }
-  void setMax(float newMax) { vmax = newMax; }
-  float getMax() const { return vmax; }
   void setDefaultValue(float newDefault) { defaultValue = newDefault; }
   float getDefaultValue() const { return defaultValue; }
 
-  void setTag(std::int32_t newTag) { tag = newTag; }
   std::int32_t getTag() const { return tag; }
-  void setListener(CControlListener* newListener) { listener = newListener; }
   CControlListener* getListener() const { return listener; }
 
   // Swaps the background, taking a reference on the new one and giving back the old one's.

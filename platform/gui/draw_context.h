@@ -24,10 +24,8 @@ class CDrawContext {
 
   // Nothing is drawn outside the clip, which never reaches beyond the buffer.
   void setClipRect(const CRect& clip);
-  const CRect& getClipRect() const { return clipRect; }
 
   void setFillColor(const CColor& color) { fillColor = color; }
-  const CColor& getFillColor() const { return fillColor; }
   void fillRect(const CRect& rect);
 
   void setFont(CFont newFont) { font = newFont; }

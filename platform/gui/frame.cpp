@@ -9,7 +9,6 @@
 
 CFrame::CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor)
     : size(size),
-      parentWindow(parentWindow),
       editor(editor),
       pixels(static_cast<std::size_t>(std::max(size.width(), 0)) * static_cast<std::size_t>(std::max(size.height(), 0))),
       context(pixels.data(), std::max(size.width(), 0), std::max(size.height(), 0)) {

@@ -65,7 +65,6 @@ class CFrame {
   CPixel getPixel(std::int32_t x, std::int32_t y) const { return pixels[y * size.width() + x]; }
   CDrawContext* getDrawContext() { return &context; }
   Window* getWindow() const { return window.get(); }
-  void* getParentWindow() const { return parentWindow; }
   AEffGUIEditor* getEditor() const { return editor; }
   std::int32_t getKnobMode() const;
 
@@ -73,7 +72,6 @@ class CFrame {
   void present();
 
   CRect size;
-  void* parentWindow;
   AEffGUIEditor* editor;
   std::vector<CPixel> pixels;
   CDrawContext context;

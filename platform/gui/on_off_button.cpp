@@ -9,10 +9,7 @@ COnOffButton::COnOffButton(const CRect& size, CControlListener* listener, std::i
 void COnOffButton::draw(CDrawContext* context) {
   if (!background) return;
   const CPoint source(0, getValue() == 0.0f ? 0 : background->getHeight() / 2);
-  if (transparencyEnabled)
-    background->drawTransparent(context, size, source);
-  else
-    background->draw(context, size, source);
+  background->draw(context, size, source);
 }
 
 bool COnOffButton::mouse(CDrawContext* context, const CPoint& /*where*/, CButtonState buttons) {

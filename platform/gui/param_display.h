@@ -27,7 +27,6 @@ class CParamDisplay : public CControl {
   void setHoriAlign(CHoriTxtAlign align) { horiAlign = align; }
   void setFont(CFont newFont) { font = newFont; }
   void setFontColor(const CColor& color) { fontColor = color; }
-  void setBackColor(const CColor& color) { backColor = color; }
   void setStringConvert(CParamDisplayConvert convert) { stringConvert = convert; }
   std::int32_t getStyle() const { return style; }
   CHoriTxtAlign getHoriAlign() const { return horiAlign; }

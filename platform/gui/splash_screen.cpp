@@ -9,12 +9,7 @@ CSplashScreen::CSplashScreen(const CRect& size, CControlListener* listener, std:
     : CControl(size, listener, tag, background), toDisplay(toDisplay), keepSize(size), offset(offset) {}
 
 void CSplashScreen::draw(CDrawContext* context) {
-  if (background) {
-    if (transparencyEnabled)
-      background->drawTransparent(context, toDisplay, offset);
-    else
-      background->draw(context, toDisplay, offset);
-  }
+  if (background) background->draw(context, toDisplay, offset);
   setDirty(false);
 }
 

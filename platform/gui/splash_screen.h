@@ -11,8 +11,7 @@ class CSplashScreen : public CControl {
   CSplashScreen(const CRect& size, CControlListener* listener, std::int32_t tag, CBitmap* background,
                 const CRect& toDisplay, const CPoint& offset);
 
-  // Draws the picture into the display rectangle (white left out when transparency is on), then clears the
-  // dirty state.
+  // Draws the picture into the display rectangle, then clears the dirty state.
   void draw(CDrawContext* context) override;
   // A left click, while mouse handling is on, flips between hidden (0) and shown (1); see the source.
   bool mouse(CDrawContext* context, const CPoint& where, CButtonState buttons) override;

@@ -34,12 +34,9 @@ class CView {
   bool isDirty() const { return dirty.load(std::memory_order_relaxed); }
 
   const CRect& getViewSize() const { return size; }
-  void setViewSize(const CRect& newSize) { size = newSize; }
 
   void setMouseEnabled(bool state) { mouseEnabled = state; }
   bool getMouseEnabled() const { return mouseEnabled; }
-  void setTransparency(bool state) { transparencyEnabled = state; }
-  bool getTransparency() const { return transparencyEnabled; }
 
   CFrame* getFrame() const { return frame; }
   // Called by the frame when it takes the view in or lets it go.
@@ -49,7 +46,6 @@ class CView {
   CRect size;
   CFrame* frame = nullptr;
   bool mouseEnabled = true;
-  bool transparencyEnabled = false;
 
  private:
   std::atomic<bool> dirty{false};

@@ -11,12 +11,8 @@ VstInt32 AEffEditor::getRect(ERect** rect) {
   return 0;
 }
 
-VstInt32 AEffEditor::open(void* ptr) {
-  systemWindow = ptr;
-  return 0;
-}
-
-void AEffEditor::close() { systemWindow = nullptr; }
+VstInt32 AEffEditor::open(void* /*ptr*/) { return 0; }
+void AEffEditor::close() {}
 VstInt32 AEffEditor::onKeyDown(VstKeyCode& /*keyCode*/) { return -1; }
 VstInt32 AEffEditor::onKeyUp(VstKeyCode& /*keyCode*/) { return -1; }
 VstInt32 AEffEditor::setKnobMode(VstInt32 /*mode*/) { return 0; }

@@ -26,9 +26,6 @@ class AEffEditor {
   // The effect tells its editor of every parameter change. Any thread: it may only store values.
   virtual void setParameter(VstInt32 /*index*/, float /*value*/) {}
 
-  AudioEffect* getEffect() const { return effect; }
-
  protected:
   AudioEffect* effect;
-  void* systemWindow = nullptr;
 };

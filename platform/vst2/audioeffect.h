@@ -54,7 +54,6 @@ class AudioEffect {
 
   AEffect* getAeffect() { return &cEffect; }
   AEffEditor* getEditor() const { return editor; }
-  float getSampleRate() const { return sampleRate; }
 
   // Text tools for parameter displays: the 8-character number format and its decibel form.
   // Both write at most 12 characters and the terminating zero.
