@@ -3,16 +3,13 @@
 #include "resonance_effect.h"
 
 #if defined(_WIN32)
-#include <windows.h>
+#include "module_instance.h"
 #define RESONANCE_EXPORT extern "C"
 #else
 #define RESONANCE_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
 
 #if defined(_WIN32)
-// The module handle, which the GUI kit reads to load bitmaps and register its window class.
-HINSTANCE hInstance = nullptr;
-
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD /*reason*/, LPVOID /*reserved*/) {
   hInstance = instance;
   return TRUE;

@@ -10,8 +10,6 @@
 
 #if defined(_WIN32)
 #include "module_instance.h"
-
-HINSTANCE hInstance = nullptr;
 #endif
 
 namespace {

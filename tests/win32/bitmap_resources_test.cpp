@@ -10,8 +10,6 @@
 #include "bitmap.h"
 #include "module_instance.h"
 
-HINSTANCE hInstance = nullptr;
-
 namespace {
 
 struct Resource {

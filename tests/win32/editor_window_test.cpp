@@ -12,9 +12,6 @@
 #include "fake_host.h"
 #include "module_instance.h"
 
-// The kit linked into this program (for the offscreen renders) reads its pictures from the loaded library.
-HINSTANCE hInstance = nullptr;
-
 namespace {
 
 using editor_test::EditorHost;
@@ -62,6 +59,7 @@ class HostWindow {
 // The library loaded as a host loads it, with the editor's window inside the host's.
 class Session {
  public:
+  // The kit linked into this program (for the offscreen renders) reads its pictures from the loaded library.
   Session() : host(RESONANCE_PLUGIN_PATH) { hInstance = GetModuleHandleA("resonance.dll"); }
 
   VstIntPtr open() {
