@@ -9,14 +9,8 @@
 #include <cstdint>
 
 #include "string_tables.h"
+#include "truncation.h"
 #include "vectors.h"
-
-// Truncation toward zero, defined for every input: a value that is not finite or does not fit 32
-// bits gives 0.
-inline std::int32_t truncateTowardZero(double x) {
-  if (!(x > -2147483649.0 && x < 2147483648.0)) return 0;
-  return static_cast<std::int32_t>(x);
-}
 
 // The string's sample rate stretched by its detune: the period in samples times its frequency.
 inline double detunedRate(int i, double sampleRate, double detune) {

@@ -4,7 +4,7 @@
 
 #include "parameter_table.h"
 #include "resonance_program.h"
-#include "string_tuning.h"
+#include "truncation.h"
 
 Lv2Sound::Lv2Sound(double sampleRate) {
   engine.setSampleRate(static_cast<float>(sampleRate));

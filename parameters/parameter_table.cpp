@@ -16,7 +16,7 @@ void percentText(float value, char* text) {
 }
 void transposeText(float value, char* text) {
   // Cut toward zero, so it can show one step less than the engine's nearest-step transposition.
-  AudioEffect::float2string(static_cast<float>(truncateToInt((static_cast<double>(value) - 0.5) * 48.0)), text);
+  AudioEffect::float2string(static_cast<float>(truncateTowardZero((static_cast<double>(value) - 0.5) * 48.0)), text);
 }
 void tuneText(float value, char* text) {
   AudioEffect::float2string(static_cast<float>((static_cast<double>(value) - 0.5) * 200.0), text);
@@ -33,7 +33,7 @@ void driveTranspose(ResonanceEngine& engine, float value) { engine.setTranspose(
 void driveTune(ResonanceEngine& engine, float value) { engine.setTune(value); }
 void driveDetune(ResonanceEngine& engine, float value) { engine.setDetune(value); }
 // The switch is the value's whole part: on only from 1.0 up, within 0..1.
-void driveBypass(ResonanceEngine& engine, float value) { engine.setBypass(truncateToInt(value)); }
+void driveBypass(ResonanceEngine& engine, float value) { engine.setBypass(truncateTowardZero(value)); }
 
 }  // namespace
 

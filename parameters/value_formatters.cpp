@@ -2,9 +2,10 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
-#include "audioeffect.h"
+#include "truncation.h"
 
 namespace {
 // The display hands every formatter a buffer of this size.
@@ -12,15 +13,15 @@ constexpr std::size_t kTextSize = 256;
 }  // namespace
 
 void percentStringConvert(float value, char* text) {
-  std::snprintf(text, kTextSize, "%d%%", truncateToInt(value * 100.0));
+  std::snprintf(text, kTextSize, "%d%%", truncateTowardZero(value * 100.0));
 }
 
 void centsStringConvert(float value, char* text) {
-  std::snprintf(text, kTextSize, "%dc", truncateToInt(value * 200.0 - 100.0));
+  std::snprintf(text, kTextSize, "%dc", truncateTowardZero(value * 200.0 - 100.0));
 }
 
 void transposeStringConvert(float value, char* text) {
-  const VstInt32 steps = truncateToInt(value * 48.0 + 0.5) - 24;
+  const std::int32_t steps = truncateTowardZero(value * 48.0 + 0.5) - 24;
   if (steps > 0)
     std::snprintf(text, kTextSize, "#%d", steps);
   else if (steps < 0)
@@ -36,8 +37,8 @@ void dbStringConvert(float value, char* text) {
     return;
   }
   const double db = 20.0 * std::log10(static_cast<double>(value));
-  const VstInt32 whole = truncateToInt(db);
-  const VstInt32 tenth = truncateToInt(std::fabs((db - whole) * 10.0));
+  const std::int32_t whole = truncateTowardZero(db);
+  const std::int32_t tenth = truncateTowardZero(std::fabs((db - whole) * 10.0));
   // Between -1 and 0 dB the whole part is 0 and carries no sign, so the format writes it.
   if (db > -1.0 && db < 0.0)
     std::snprintf(text, kTextSize, "-%d.%ddB", whole, tenth);

@@ -94,7 +94,7 @@ void ResonanceEffect::setSampleRate(float newSampleRate) {
 }
 
 void ResonanceEffect::suspend() {
-  savedBypass = truncateToInt(getParameter(kBypass));
+  savedBypass = truncateTowardZero(getParameter(kBypass));
   setParameter(kBypass, 1.0f);
   engine.resetEngine();
 }

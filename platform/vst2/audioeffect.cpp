@@ -136,7 +136,7 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
       if (text) getParameterName(index, text);
       return 0;
     case effGetVu:
-      return truncateToInt(getVu() * 32767.0);
+      return truncateTowardZero(getVu() * 32767.0);
     case effSetSampleRate:
       setSampleRate(opt);
       return 0;
@@ -195,7 +195,7 @@ void AudioEffect::float2string(float value, char* text) {
     return;
   }
   const double whole = std::floor(x);
-  out += std::sprintf(out, "%d", truncateToInt(whole));
+  out += std::sprintf(out, "%d", truncateTowardZero(whole));
   *out++ = '.';
   const int digits = 8 - static_cast<int>(out - text);
   if (digits <= 0) {
@@ -204,5 +204,5 @@ void AudioEffect::float2string(float value, char* text) {
   }
   double scale = 1.0;
   for (int i = 0; i < digits; ++i) scale *= 10.0;
-  std::sprintf(out, "%0*d", digits, truncateToInt(std::floor((x - whole) * scale)));
+  std::sprintf(out, "%0*d", digits, truncateTowardZero(std::floor((x - whole) * scale)));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "aeffect.h"
+#include "truncation.h"
 
 class AEffEditor;
 
@@ -73,10 +74,3 @@ class AudioEffect {
  private:
   void setFlag(VstInt32 flag, bool state);
 };
-
-// Converts a double to an integer by truncation toward zero; a value that is not finite or does not fit
-// gives 0, so the conversion is defined for every input.
-inline VstInt32 truncateToInt(double x) {
-  if (!(x > -2147483649.0 && x < 2147483648.0)) return 0;
-  return static_cast<VstInt32>(x);
-}
