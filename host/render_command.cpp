@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -89,6 +90,11 @@ int runRender(const CommandLine& line, const std::string& pluginPath, const vola
                 "%.0f%% of the time)\n",
                 frames / stats.secondsTotal, frames / stats.secondsInPlugin, stats.secondsInPlugin / frames * 1e9,
                 100.0 * stats.secondsInPlugin / stats.secondsTotal);
+    const double rest =
+        std::max(0.0, stats.secondsTotal - stats.secondsInPlugin - stats.secondsReading - stats.secondsWriting);
+    std::printf("time: %.1f ms in all: the plug-in %.1f ms, reading %.1f ms, writing %.1f ms, the rest %.1f ms\n",
+                stats.secondsTotal * 1e3, stats.secondsInPlugin * 1e3, stats.secondsReading * 1e3,
+                stats.secondsWriting * 1e3, rest * 1e3);
   }
   return 0;
 }

@@ -100,7 +100,9 @@ RenderStats Renderer::run(AudioReader& input, AudioWriter& output, const TailPol
 
     sf_count_t frames = 0;
     if (!inputEnded) {
+      const auto readStart = Clock::now();
       frames = input.read(fileBlock_.data(), blockSize_);
+      stats.secondsReading += std::chrono::duration<double>(Clock::now() - readStart).count();
       if (frames > 0) {
         splitInput(frames);
         stats.inputFrames += frames;
@@ -150,7 +152,9 @@ RenderStats Renderer::run(AudioReader& input, AudioWriter& output, const TailPol
       }
     }
     if (outputs_ == 0) std::fill(outputBlock_.begin(), outputBlock_.end(), 0.0f);
+    const auto writeStart = Clock::now();
     output.write(outputBlock_.data(), keep);
+    stats.secondsWriting += std::chrono::duration<double>(Clock::now() - writeStart).count();
     stats.outputFrames += keep;
     if (inputEnded) tailFrames += keep;
     if (progress != nullptr) progress->update(stats.inputFrames, tailFrames);

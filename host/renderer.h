@@ -34,6 +34,8 @@ struct RenderStats {
   double sumOfSquares = 0.0;
   sf_count_t lastAudibleFrame = -1;  // last frame above -60 dBFS, -1 if none
   double secondsInPlugin = 0.0;      // wall time inside the audio callbacks
+  double secondsReading = 0.0;       // wall time reading and decoding the input
+  double secondsWriting = 0.0;       // wall time encoding and writing the output
   double secondsTotal = 0.0;         // wall time of the whole loop
 };
 
