@@ -20,6 +20,10 @@ class AudioWriter {
   static int formatFor(const std::string& path);
 
   void write(const float* interleaved, sf_count_t frames);
+  // Whether the encoded stream depends on how the frames are handed to write(): the lossy encoders
+  // (Vorbis, Opus, MPEG) shape their blocks by what has arrived, so the same frames in other pieces
+  // make other bytes. Lossless formats take any pieces.
+  bool piecesShapeTheStream() const { return piecesShapeTheStream_; }
   // Closes the file and renames it onto the destination.
   void commit();
 
@@ -27,4 +31,5 @@ class AudioWriter {
   std::string path_;
   std::string temporaryPath_;
   SNDFILE* file_ = nullptr;
+  bool piecesShapeTheStream_ = false;
 };

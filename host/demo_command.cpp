@@ -84,6 +84,7 @@ int runDemo(const CommandLine& line, const std::string& pluginPath, const volati
     if (hasPrograms) job.program = std::to_string(i);
     job.blockSize = line.blockSize;
     job.verbose = line.verbose;
+    job.loudness = true;
     const RenderStats stats = renderFile(library, job, nullptr, stop);
 
     const double samples = static_cast<double>(stats.outputFrames) * 2.0;

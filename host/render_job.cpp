@@ -51,7 +51,7 @@ RenderStats renderFile(const PluginLibrary& library, const RenderJob& job, Rende
   }
 
   AudioWriter output(job.output, std::max(plugin.numOutputs(), 1), input.sampleRate());
-  Renderer renderer(plugin, context, input.channels(), job.blockSize);
+  Renderer renderer(plugin, context, input.channels(), job.blockSize, job.loudness);
 
   plugin.setProcessing(true);
   // Switching on may put a parameter back (a bypass that the effect restores on resume, say):

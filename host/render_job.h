@@ -19,6 +19,7 @@ struct RenderJob {
   TailPolicy tail;
   int blockSize = 512;
   bool verbose = false;
+  bool loudness = false;  // the sum of squares and the last audible frame, for the demo's table
 };
 
 // Main thread (it is also the render thread). Throws HostError; OUT is only ever replaced whole.

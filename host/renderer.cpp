@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "host_error.h"
 
@@ -12,45 +13,120 @@ constexpr float kSilence = 3.16227766e-5f;   // -90 dBFS
 constexpr float kAudible = 1.0e-3f;          // -60 dBFS
 constexpr double kQuietSeconds = 0.5;
 constexpr double kLongestAutomaticTail = 60.0;
+constexpr sf_count_t kLeastChunkFrames = 16384;
+
+// A sample's magnitude as the bits of its absolute value: for non-negative floats the bits order as the
+// numbers do, and from kInfinityBits up they are infinite or NaN. Compares of these as signed integers
+// vectorise (SSE2 has them) where the float compares of std::isfinite and std::max would not.
+constexpr std::int32_t kInfinityBits = 0x7f800000;
+constexpr std::int32_t kOneBits = 0x3f800000;  // 1.0f
+
+std::int32_t magnitudeBits(float x) {
+  std::int32_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits & 0x7fffffff;
+}
+
+float fromBits(std::int32_t bits) {
+  float x = 0.0f;
+  std::memcpy(&x, &bits, sizeof x);
+  return x;
+}
+
+// One channel of a chunk: the largest finite magnitude (as bits), the finite samples beyond -1..1 and
+// the samples that are not finite. A chunk holds at most 65536 frames, so the counts fit 32 bits.
+struct Levels {
+  std::int32_t peakBits = 0;
+  std::int32_t clipped = 0;
+  std::int32_t nonFinite = 0;
+};
+
+Levels measure(const float* samples, sf_count_t frames) {
+  std::int32_t peak = 0, clipped = 0, nonFinite = 0;
+  for (sf_count_t i = 0; i < frames; ++i) {
+    const std::int32_t magnitude = magnitudeBits(samples[i]);
+    const std::int32_t finite = magnitude < kInfinityBits;
+    nonFinite += 1 - finite;
+    clipped += finite & (magnitude > kOneBits);
+    const std::int32_t counted = magnitude & -finite;
+    peak = counted > peak ? counted : peak;
+  }
+  return {peak, clipped, nonFinite};
+}
 
 using Clock = std::chrono::steady_clock;
 
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
 }  // namespace
 
-Renderer::Renderer(PluginInstance& plugin, HostContext& context, int fileChannels, int blockSize)
+sf_count_t Renderer::chunkFramesFor(int blockSize) {
+  const sf_count_t block = std::max(blockSize, 1);
+  return (kLeastChunkFrames + block - 1) / block * block;
+}
+
+Renderer::Renderer(PluginInstance& plugin, HostContext& context, int fileChannels, int blockSize, bool loudness)
     : plugin_(plugin),
       context_(context),
       fileChannels_(fileChannels),
       blockSize_(blockSize),
+      loudness_(loudness),
       inputs_(std::max(plugin.numInputs(), 0)),
-      outputs_(std::max(plugin.numOutputs(), 0)) {
-  const auto block = static_cast<std::size_t>(blockSize_);
-  fileBlock_.assign(block * static_cast<std::size_t>(fileChannels_), 0.0f);
+      outputs_(std::max(plugin.numOutputs(), 0)),
+      chunkFrames_(chunkFramesFor(blockSize)) {
+  const auto chunk = static_cast<std::size_t>(chunkFrames_);
+  fileChunk_.assign(chunk * static_cast<std::size_t>(fileChannels_), 0.0f);
   // One channel more than asked keeps the pointers valid for plug-ins that announce none.
-  inputStore_.assign(block * static_cast<std::size_t>(inputs_ + 1), 0.0f);
-  outputStore_.assign(block * static_cast<std::size_t>(outputs_ + 1), 0.0f);
-  outputBlock_.assign(block * static_cast<std::size_t>(std::max(outputs_, 1)), 0.0f);
-  for (int c = 0; c <= inputs_; ++c) inputPointers_.push_back(inputStore_.data() + block * c);
-  for (int c = 0; c <= outputs_; ++c) outputPointers_.push_back(outputStore_.data() + block * c);
+  inputStore_.assign(chunk * static_cast<std::size_t>(inputs_ + 1), 0.0f);
+  outputStore_.assign(chunk * static_cast<std::size_t>(outputs_ + 1), 0.0f);
+  outputChunk_.assign(chunk * static_cast<std::size_t>(std::max(outputs_, 1)), 0.0f);
+  inputPointers_.assign(static_cast<std::size_t>(inputs_ + 1), nullptr);
+  outputPointers_.assign(static_cast<std::size_t>(outputs_ + 1), nullptr);
+}
+
+sf_count_t Renderer::readChunk(AudioReader& input, RenderStats& stats) {
+  const auto start = Clock::now();
+  sf_count_t filled = 0;
+  while (filled < chunkFrames_) {
+    const sf_count_t count = input.read(fileChunk_.data() + filled * fileChannels_, chunkFrames_ - filled);
+    if (count <= 0) break;
+    filled += count;
+  }
+  stats.secondsReading += secondsSince(start);
+  return filled;
 }
 
 void Renderer::splitInput(sf_count_t frames) {
   const auto n = static_cast<std::size_t>(frames);
   const auto fileChannels = static_cast<std::size_t>(fileChannels_);
-  for (int c = 0; c < inputs_; ++c) {
-    float* in = inputPointers_[static_cast<std::size_t>(c)];
+  const auto input = [&](int c) {
+    return inputStore_.data() + static_cast<std::size_t>(chunkFrames_) * static_cast<std::size_t>(c);
+  };
+  int first = 0;
+  if (fileChannels_ == 2 && inputs_ >= 2) {
+    // Stereo into a stereo effect, both channels in one pass.
+    float* left = input(0);
+    float* right = input(1);
+    for (std::size_t i = 0; i < n; ++i) {
+      left[i] = fileChunk_[2 * i];
+      right[i] = fileChunk_[2 * i + 1];
+    }
+    first = 2;
+  }
+  for (int c = first; c < inputs_; ++c) {
+    float* in = input(c);
     if (fileChannels_ == 1) {
       // A mono file feeds every input.
-      std::copy(fileBlock_.begin(), fileBlock_.begin() + static_cast<std::ptrdiff_t>(n), in);
+      std::copy(fileChunk_.begin(), fileChunk_.begin() + static_cast<std::ptrdiff_t>(n), in);
     } else if (inputs_ == 1) {
       // A mono effect hears the average of all the file's channels.
       for (std::size_t i = 0; i < n; ++i) {
         float sum = 0.0f;
-        for (std::size_t k = 0; k < fileChannels; ++k) sum += fileBlock_[i * fileChannels + k];
+        for (std::size_t k = 0; k < fileChannels; ++k) sum += fileChunk_[i * fileChannels + k];
         in[i] = sum / static_cast<float>(fileChannels);
       }
     } else if (c < fileChannels_) {
-      for (std::size_t i = 0; i < n; ++i) in[i] = fileBlock_[i * fileChannels + static_cast<std::size_t>(c)];
+      for (std::size_t i = 0; i < n; ++i) in[i] = fileChunk_[i * fileChannels + static_cast<std::size_t>(c)];
     } else {
       // Inputs beyond the file's channels (a side-chain, say) hear silence.
       std::fill(in, in + n, 0.0f);
@@ -58,17 +134,24 @@ void Renderer::splitInput(sf_count_t frames) {
   }
 }
 
-void Renderer::clearInputs() { std::fill(inputStore_.begin(), inputStore_.end(), 0.0f); }
+// One block at `offset` in the chunk. The tail's inputs are the chunk's first block, cleared when the
+// input ended: what the plug-in leaves in its inputs stays there, as in any host that reuses its buffers.
+void Renderer::process(sf_count_t offset, sf_count_t frames, bool tail, RenderStats& stats, sf_count_t position) {
+  const auto chunk = static_cast<std::size_t>(chunkFrames_);
+  const auto at = static_cast<std::size_t>(offset);
+  for (std::size_t c = 0; c < inputPointers_.size(); ++c) {
+    inputPointers_[c] = inputStore_.data() + chunk * c + (tail ? 0 : at);
+  }
+  for (std::size_t c = 0; c < outputPointers_.size(); ++c) outputPointers_[c] = outputStore_.data() + chunk * c + at;
 
-void Renderer::process(sf_count_t frames, RenderStats& stats) {
   AEffect* effect = plugin_.effect();
   const auto n = static_cast<VstInt32>(frames);
   const bool replacing = plugin_.canReplace();
   if (!replacing) {
     // The accumulating callback adds to what is there.
-    std::fill(outputStore_.begin(), outputStore_.end(), 0.0f);
+    for (float* out : outputPointers_) std::fill(out, out + frames, 0.0f);
   }
-  context_.beginBlock(static_cast<double>(stats.outputFrames));
+  context_.beginBlock(static_cast<double>(position));
   context_.setProcessing(true);
   const auto start = Clock::now();
   if (replacing) {
@@ -76,8 +159,86 @@ void Renderer::process(sf_count_t frames, RenderStats& stats) {
   } else if (effect->process != nullptr) {
     effect->process(effect, inputPointers_.data(), outputPointers_.data(), n);
   }
-  stats.secondsInPlugin += std::chrono::duration<double>(Clock::now() - start).count();
+  stats.secondsInPlugin += secondsSince(start);
   context_.setProcessing(false);
+}
+
+// How many of the chunk's last frames are quiet (below -90 dBFS on every output; a sample that is not a
+// finite number is never quiet).
+sf_count_t Renderer::trailingQuietFrames(sf_count_t frames) const {
+  sf_count_t lastLoud = -1;
+  for (int c = 0; c < outputs_; ++c) {
+    const float* out = outputStore_.data() + static_cast<std::size_t>(chunkFrames_) * static_cast<std::size_t>(c);
+    for (sf_count_t i = frames - 1; i > lastLoud; --i) {
+      if (!(std::fabs(out[i]) < kSilence)) {
+        lastLoud = i;
+        break;
+      }
+    }
+  }
+  return frames - 1 - lastLoud;
+}
+
+void Renderer::writeChunk(AudioWriter& output, sf_count_t frames, RenderStats& stats) {
+  if (frames == 0) return;
+  const auto chunk = static_cast<std::size_t>(chunkFrames_);
+  const auto n = static_cast<std::size_t>(frames);
+  const auto channel = [&](int c) { return outputStore_.data() + chunk * static_cast<std::size_t>(c); };
+
+  std::int32_t peakBits = magnitudeBits(stats.peak);
+  for (int c = 0; c < outputs_; ++c) {
+    const Levels levels = measure(channel(c), frames);
+    peakBits = std::max(peakBits, levels.peakBits);
+    stats.clippedSamples += static_cast<std::uint64_t>(levels.clipped);
+    stats.nonFiniteSamples += static_cast<std::uint64_t>(levels.nonFinite);
+  }
+  stats.peak = fromBits(peakBits);
+
+  if (loudness_) {
+    // Summed frame by frame, channel by channel, so the figure does not depend on the chunks.
+    sf_count_t lastAudible = -1;
+    for (std::size_t i = 0; i < n; ++i) {
+      for (int c = 0; c < outputs_; ++c) {
+        const float x = channel(c)[i];
+        if (!(std::fabs(x) <= kAudible)) lastAudible = static_cast<sf_count_t>(i);
+        if (std::isfinite(x)) stats.sumOfSquares += static_cast<double>(x) * static_cast<double>(x);
+      }
+    }
+    if (lastAudible >= 0) stats.lastAudibleFrame = stats.outputFrames + lastAudible;
+  }
+
+  float* interleaved = outputChunk_.data();
+  if (outputs_ == 0) {
+    std::fill(interleaved, interleaved + n, 0.0f);
+  } else if (outputs_ == 1) {
+    std::copy(channel(0), channel(0) + n, interleaved);
+  } else if (outputs_ == 2) {
+    const float* left = channel(0);
+    const float* right = channel(1);
+    for (std::size_t i = 0; i < n; ++i) {
+      interleaved[2 * i] = left[i];
+      interleaved[2 * i + 1] = right[i];
+    }
+  } else {
+    const auto outputs = static_cast<std::size_t>(outputs_);
+    for (int c = 0; c < outputs_; ++c) {
+      const float* out = channel(c);
+      for (std::size_t i = 0; i < n; ++i) interleaved[i * outputs + static_cast<std::size_t>(c)] = out[i];
+    }
+  }
+  const auto start = Clock::now();
+  if (output.piecesShapeTheStream()) {
+    // A block at a time, as the plug-in made them: the encoder then makes the same stream whatever the
+    // chunk. Chunks start on a block's edge, so the pieces are the blocks.
+    for (sf_count_t at = 0; at < frames; at += blockSize_) {
+      const sf_count_t piece = std::min<sf_count_t>(blockSize_, frames - at);
+      output.write(interleaved + static_cast<std::size_t>(at) * static_cast<std::size_t>(std::max(outputs_, 1)), piece);
+    }
+  } else {
+    output.write(interleaved, frames);
+  }
+  stats.secondsWriting += secondsSince(start);
+  stats.outputFrames += frames;
 }
 
 RenderStats Renderer::run(AudioReader& input, AudioWriter& output, const TailPolicy& tail, RenderProgress* progress,
@@ -90,76 +251,88 @@ RenderStats Renderer::run(AudioReader& input, AudioWriter& output, const TailPol
   const sf_count_t tailLimit =
       tail.automatic ? std::min<sf_count_t>(std::llround(kLongestAutomaticTail * rate), kLongestAutomaticTailFrames)
                      : static_cast<sf_count_t>(std::llround(std::max(tail.seconds, 0.0) * rate));
-  const auto outputs = static_cast<std::size_t>(std::max(outputs_, 1));
+  const auto checkStop = [stop] {
+    if (stop != nullptr && *stop != 0) throw HostError("interrupted", kExitInterrupted);
+  };
   sf_count_t quietRun = 0;
   sf_count_t tailFrames = 0;
   bool inputEnded = false;
+  bool tailCleared = false;
+  bool finished = false;
 
-  for (;;) {
-    if (stop != nullptr && *stop != 0) throw HostError("interrupted", kExitInterrupted);
-
-    sf_count_t frames = 0;
+  while (!finished) {
+    sf_count_t filled = 0;
     if (!inputEnded) {
-      const auto readStart = Clock::now();
-      frames = input.read(fileBlock_.data(), blockSize_);
-      stats.secondsReading += std::chrono::duration<double>(Clock::now() - readStart).count();
-      if (frames > 0) {
-        splitInput(frames);
-        stats.inputFrames += frames;
-      } else {
-        inputEnded = true;
-        clearInputs();
-      }
-    }
-    if (inputEnded) {
-      if (tailFrames >= tailLimit || (tail.automatic && quietRun >= quietNeeded)) break;
-      frames = std::min<sf_count_t>(blockSize_, tailLimit - tailFrames);
-    }
-
-    process(frames, stats);
-
-    // Interleave, measure, and for the automatic tail find where the output has gone quiet.
-    // Output that is not a finite number never goes quiet: the automatic tail ends before it.
-    sf_count_t keep = frames;
-    for (sf_count_t i = 0; i < frames; ++i) {
-      bool quiet = true, finite = true;
-      for (std::size_t c = 0; c < static_cast<std::size_t>(outputs_); ++c) {
-        finite = finite && std::isfinite(outputPointers_[c][i]);
-      }
-      if (!finite && inputEnded && tail.automatic) {
-        keep = i;
-        stats.tailEndedNonFinite = true;
-        break;
-      }
-      for (std::size_t c = 0; c < static_cast<std::size_t>(outputs_); ++c) {
-        const float x = outputPointers_[c][i];
-        const float magnitude = std::fabs(x);
-        outputBlock_[static_cast<std::size_t>(i) * outputs + c] = x;
-        quiet = quiet && magnitude < kSilence;
-        if (!(magnitude <= kAudible)) stats.lastAudibleFrame = stats.outputFrames + i;
-        if (!std::isfinite(x)) {
-          ++stats.nonFiniteSamples;
-          continue;
+      const sf_count_t available = readChunk(input, stats);
+      // The reader fills a chunk unless the input ends.
+      inputEnded = available < chunkFrames_;
+      if (available > 0) {
+        splitInput(available);
+        stats.inputFrames += available;
+        while (filled < available) {
+          checkStop();
+          const sf_count_t frames = std::min<sf_count_t>(blockSize_, available - filled);
+          process(filled, frames, false, stats, stats.outputFrames + filled);
+          filled += frames;
         }
-        if (magnitude > stats.peak) stats.peak = magnitude;
-        if (magnitude > 1.0f) ++stats.clippedSamples;
-        stats.sumOfSquares += static_cast<double>(x) * static_cast<double>(x);
+        // Quiet output at the end of the input counts towards the automatic tail's half second.
+        if (tail.automatic) {
+          const sf_count_t quiet = trailingQuietFrames(filled);
+          quietRun = quiet == filled ? quietRun + quiet : quiet;
+        }
+        writeChunk(output, filled, stats);
+        if (progress != nullptr) progress->update(stats.inputFrames, tailFrames);
+        continue;
       }
-      quietRun = quiet ? quietRun + 1 : 0;
-      if (inputEnded && tail.automatic && quietRun >= quietNeeded) {
-        keep = i + 1;
+    }
+
+    // The tail: silence in, block by block until the policy ends it. Output that is not a finite number
+    // never goes quiet: the automatic tail ends before it.
+    if (!tailCleared) {
+      std::fill(inputStore_.begin(), inputStore_.end(), 0.0f);
+      tailCleared = true;
+    }
+    while (filled + blockSize_ <= chunkFrames_) {
+      checkStop();
+      if (tailFrames >= tailLimit || (tail.automatic && quietRun >= quietNeeded)) {
+        finished = true;
+        break;
+      }
+      const sf_count_t frames = std::min<sf_count_t>(blockSize_, tailLimit - tailFrames);
+      process(filled, frames, true, stats, stats.outputFrames + filled);
+      sf_count_t keep = frames;
+      if (tail.automatic) {
+        const auto chunk = static_cast<std::size_t>(chunkFrames_);
+        for (sf_count_t i = 0; i < frames; ++i) {
+          const auto at = static_cast<std::size_t>(filled + i);
+          bool quiet = true, finite = true;
+          for (int c = 0; c < outputs_; ++c) {
+            const float x = outputStore_[chunk * static_cast<std::size_t>(c) + at];
+            finite = finite && std::isfinite(x);
+            quiet = quiet && std::fabs(x) < kSilence;
+          }
+          if (!finite) {
+            keep = i;
+            stats.tailEndedNonFinite = true;
+            break;
+          }
+          quietRun = quiet ? quietRun + 1 : 0;
+          if (quietRun >= quietNeeded) {
+            keep = i + 1;
+            break;
+          }
+        }
+      }
+      filled += keep;
+      tailFrames += keep;
+      if (keep < frames) {
+        finished = true;
         break;
       }
     }
-    if (outputs_ == 0) std::fill(outputBlock_.begin(), outputBlock_.end(), 0.0f);
-    const auto writeStart = Clock::now();
-    output.write(outputBlock_.data(), keep);
-    stats.secondsWriting += std::chrono::duration<double>(Clock::now() - writeStart).count();
-    stats.outputFrames += keep;
-    if (inputEnded) tailFrames += keep;
+    writeChunk(output, filled, stats);
     if (progress != nullptr) progress->update(stats.inputFrames, tailFrames);
-    if (keep < frames) break;
   }
-  stats.secondsTotal = std::chrono::duration<double>(Clock::now() - loopStart).count();
+  stats.secondsTotal = secondsSince(loopStart);
   return stats;
 }

@@ -31,15 +31,17 @@ struct RenderStats {
   std::uint64_t clippedSamples = 0;    // finite, beyond -1..1
   std::uint64_t nonFiniteSamples = 0;  // NaN or infinite
   bool tailEndedNonFinite = false;     // the automatic tail stopped at output that is not finite
+  // Only when the loop is asked for loudness: the sum of the finite samples' squares in the order of the
+  // frames, and the last frame above -60 dBFS (-1 if none).
   double sumOfSquares = 0.0;
-  sf_count_t lastAudibleFrame = -1;  // last frame above -60 dBFS, -1 if none
+  sf_count_t lastAudibleFrame = -1;
   double secondsInPlugin = 0.0;      // wall time inside the audio callbacks
   double secondsReading = 0.0;       // wall time reading and decoding the input
   double secondsWriting = 0.0;       // wall time encoding and writing the output
   double secondsTotal = 0.0;         // wall time of the whole loop
 };
 
-// Told the input's length once, then called once per block with the frames rendered so far.
+// Told the input's length once, then called once per chunk with the frames rendered so far.
 class RenderProgress {
  public:
   virtual ~RenderProgress() = default;
@@ -47,31 +49,42 @@ class RenderProgress {
   virtual void update(sf_count_t inputFramesDone, sf_count_t tailFramesDone) = 0;
 };
 
+// The files are read and written a chunk at a time, some 8 k frames (a whole number of blocks), while the
+// plug-in is called block by block as the host was asked: its blocks, and so its output, do not depend on
+// the chunks.
 class Renderer {
  public:
-  // Takes every buffer the loop will need; nothing is allocated once run() starts.
-  Renderer(PluginInstance& plugin, HostContext& context, int fileChannels, int blockSize);
+  // Takes every buffer the loop will need; nothing is allocated once run() starts. With `loudness`,
+  // run() also sums the squares and finds the last audible frame, which cost a pass of their own.
+  Renderer(PluginInstance& plugin, HostContext& context, int fileChannels, int blockSize, bool loudness = false);
 
   // Render thread. The plug-in must already be switched on. `stop` is polled once per block;
   // when it is set, run() throws HostError with kExitInterrupted.
   RenderStats run(AudioReader& input, AudioWriter& output, const TailPolicy& tail, RenderProgress* progress,
                   const volatile std::sig_atomic_t* stop);
 
+  // Frames per chunk for a block size: the fewest whole blocks that make at least 8192 frames.
+  static sf_count_t chunkFramesFor(int blockSize);
+
  private:
+  sf_count_t readChunk(AudioReader& input, RenderStats& stats);
   void splitInput(sf_count_t frames);
-  void clearInputs();
-  void process(sf_count_t frames, RenderStats& stats);
+  void process(sf_count_t offset, sf_count_t frames, bool tail, RenderStats& stats, sf_count_t position);
+  sf_count_t trailingQuietFrames(sf_count_t frames) const;
+  void writeChunk(AudioWriter& output, sf_count_t frames, RenderStats& stats);
 
   PluginInstance& plugin_;
   HostContext& context_;
   int fileChannels_;
   int blockSize_;
+  bool loudness_;
   int inputs_;
   int outputs_;
-  std::vector<float> fileBlock_;     // interleaved, as read
-  std::vector<float> inputStore_;    // inputs_ channels of blockSize_ frames
-  std::vector<float> outputStore_;   // outputs_ channels of blockSize_ frames
-  std::vector<float> outputBlock_;   // interleaved, as written
+  sf_count_t chunkFrames_;
+  std::vector<float> fileChunk_;     // interleaved, as read
+  std::vector<float> inputStore_;    // inputs_ + 1 channels of chunkFrames_ frames
+  std::vector<float> outputStore_;   // outputs_ + 1 channels of chunkFrames_ frames
+  std::vector<float> outputChunk_;   // interleaved, as written
   std::vector<float*> inputPointers_;
   std::vector<float*> outputPointers_;
 };
