@@ -43,16 +43,18 @@ void BM_IdleAfterOneKnobChange(benchmark::State& state) {
   OpenEditor editor;
   editor.dispatch(effEditOpen);
   editor.dispatch(effEditIdle);
-  bool high = false;
-  for (auto _ : state) {
-    state.PauseTiming();
-    high = !high;
-    editor.setParameter(kDecay, high ? 0.75f : 0.25f);
-    state.ResumeTiming();
-    editor.dispatch(effEditIdle);
-  }
+  runIdlesWithChanges(state, editor, kDecay, {0.75f, 0.25f}, [] {});
 }
 BENCHMARK(BM_IdleAfterOneKnobChange)->Unit(benchmark::kMicrosecond);
+
+// The host automates Decay, a new value before every idle.
+void BM_IdleAutomated(benchmark::State& state) {
+  OpenEditor editor;
+  editor.dispatch(effEditOpen);
+  editor.dispatch(effEditIdle);
+  runIdlesWithChanges(state, editor, kDecay, automationSweep(), [] {});
+}
+BENCHMARK(BM_IdleAutomated)->Unit(benchmark::kMicrosecond);
 
 void BM_FullRedraw(benchmark::State& state) {
   OpenEditor editor;

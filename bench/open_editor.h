@@ -3,6 +3,10 @@
 // the benchmark's thread, which plays the host's user-interface thread.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
 #include "aeffect.h"
 #include "aeffguieditor.h"
 #include "frame.h"
@@ -26,3 +30,27 @@ class OpenEditor {
   ResonanceEffect effect;
   AEffect* record;
 };
+
+// The host moves parameter `index` before every idle, through `values` in turn and round again, as a host's
+// automation does at its idle rate; each idle then redraws the knob and the display of that parameter.
+// `afterIdle` runs after each idle, in the timing: the X11 window waits there for the server to take the pixels.
+template <class AfterIdle>
+void runIdlesWithChanges(benchmark::State& state, OpenEditor& editor, VstInt32 index, const std::vector<float>& values,
+                         AfterIdle afterIdle) {
+  std::size_t next = 0;
+  for (auto _ : state) {
+    editor.setParameter(index, values[next]);
+    next = next + 1 == values.size() ? 0 : next + 1;
+    editor.dispatch(effEditIdle);
+    afterIdle();
+  }
+}
+
+// A second of automation at 60 Hz, up and down: 60 values from 0 to 1 and back, each one new text and a new place
+// of the handle.
+inline std::vector<float> automationSweep() {
+  std::vector<float> values;
+  for (int step = 0; step < 60; ++step) values.push_back(static_cast<float>(step < 30 ? step : 60 - step) / 30.0f);
+  return values;
+}
+

@@ -1,6 +1,7 @@
 // How long the editor takes in an X11 window on a private Xvfb, on the host's user-interface thread: opening it
 // (connection, child window, first paint), presenting the whole frame and waiting for the server to take it,
-// an idle with nothing changed, and an idle after one knob changed until the server has its pixels.
+// an idle with nothing changed, and an idle after one knob changed and under automation until the server has its
+// pixels.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -70,17 +71,17 @@ BENCHMARK(BM_X11IdleNothingChanged)->Unit(benchmark::kMicrosecond);
 void BM_X11IdleAfterOneKnobChange(benchmark::State& state) {
   X11Editor editor;
   editor.open();
-  bool high = false;
-  for (auto _ : state) {
-    state.PauseTiming();
-    high = !high;
-    editor.setParameter(kDecay, high ? 0.75f : 0.25f);
-    state.ResumeTiming();
-    editor.dispatch(effEditIdle);
-    editor.sync();
-  }
+  runIdlesWithChanges(state, editor, kDecay, {0.75f, 0.25f}, [&editor] { editor.sync(); });
 }
 BENCHMARK(BM_X11IdleAfterOneKnobChange)->Unit(benchmark::kMicrosecond);
+
+// The host automates Decay, a new value before every idle, until the server has each idle's pixels.
+void BM_X11IdleAutomated(benchmark::State& state) {
+  X11Editor editor;
+  editor.open();
+  runIdlesWithChanges(state, editor, kDecay, automationSweep(), [&editor] { editor.sync(); });
+}
+BENCHMARK(BM_X11IdleAutomated)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
