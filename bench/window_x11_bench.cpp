@@ -3,10 +3,13 @@
 // an idle with nothing changed, and an idle after one knob changed and under automation until the server has its
 // pixels.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <memory>
 
 #include "open_editor.h"
@@ -21,6 +24,25 @@ namespace {
 
 Display* hostDisplay = nullptr;
 XWindowId hostWindow = 0;
+int serverProcess = -1;
+
+// The processor time the server has spent so far, from /proc: with the pixels sent over the connection the
+// server's reading of them is part of what an idle costs.
+double serverSeconds() {
+  std::FILE* stat = std::fopen(("/proc/" + std::to_string(serverProcess) + "/stat").c_str(), "r");
+  if (!stat) return 0.0;
+  char text[1024] = {};
+  const std::size_t length = std::fread(text, 1, sizeof text - 1, stat);
+  std::fclose(stat);
+  text[length] = '\0';
+  // The fields after the command's closing parenthesis: state is the 3rd, utime and stime the 14th and 15th.
+  const char* after = std::strrchr(text, ')');
+  unsigned long user = 0, system = 0;
+  if (!after || std::sscanf(after + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2) {
+    return 0.0;
+  }
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 // The editor opened in the host's window, on the X11 backend.
 class X11Editor : public OpenEditor {
@@ -79,7 +101,10 @@ BENCHMARK(BM_X11IdleAfterOneKnobChange)->Unit(benchmark::kMicrosecond);
 void BM_X11IdleAutomated(benchmark::State& state) {
   X11Editor editor;
   editor.open();
+  const double serverBefore = serverSeconds();
   runIdlesWithChanges(state, editor, kDecay, automationSweep(), [&editor] { editor.sync(); });
+  state.counters["server_us"] =
+      benchmark::Counter((serverSeconds() - serverBefore) * 1e6, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_X11IdleAutomated)->Unit(benchmark::kMicrosecond);
 
@@ -94,6 +119,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   setenv("DISPLAY", server->displayName().c_str(), 1);
+  serverProcess = server->processId();
   hostDisplay = XOpenDisplay(server->displayName().c_str());
   if (!hostDisplay) return 1;
   hostWindow = XCreateSimpleWindow(hostDisplay, DefaultRootWindow(hostDisplay), 0, 0, 320, 225, 0, 0, 0);

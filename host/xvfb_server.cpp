@@ -35,7 +35,7 @@ std::string findOnPath(const std::string& program) {
 
 bool XvfbServer::available() { return !findOnPath("Xvfb").empty(); }
 
-XvfbServer::XvfbServer(int width, int height, int depth) {
+XvfbServer::XvfbServer(int width, int height, int depth, bool sharedMemory) {
   const std::string program = findOnPath("Xvfb");
   if (program.empty()) throw std::runtime_error("Xvfb is not installed (Debian package xvfb)");
   int report[2];
@@ -60,8 +60,11 @@ XvfbServer::XvfbServer(int width, int height, int depth) {
     // it ends with our program should that die before it could.
     setpgid(0, 0);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    execl(program.c_str(), "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-          "-noreset", static_cast<char*>(nullptr));
+    std::vector<const char*> arguments{"Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", screen.c_str(),
+                                       "-nolisten", "tcp", "-noreset"};
+    if (!sharedMemory) arguments.insert(arguments.end(), {"-extension", "MIT-SHM"});
+    arguments.push_back(nullptr);
+    execv(program.c_str(), const_cast<char* const*>(arguments.data()));
     _exit(127);
   }
   pid = child;

@@ -10,7 +10,7 @@ core_packages=(
   libsndfile1-dev
   libstb-dev fonts-liberation
   lv2-dev
-  libx11-dev libxtst-dev
+  libx11-dev libxext-dev libxtst-dev
 )
 # The default build adds the tests and the benchmarks.
 build_packages=(

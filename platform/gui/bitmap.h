@@ -33,6 +33,8 @@ class CBitmap {
   std::int32_t getHeight() const { return height; }
   bool isLoaded() const { return width > 0 && height > 0; }
   CPixel getPixel(std::int32_t x, std::int32_t y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  // Row `y`, `getWidth()` pixels.
+  const CPixel* getRow(std::int32_t y) const { return pixels.data() + static_cast<std::size_t>(y) * width; }
 
   // Copies the bitmap into `dest`, starting at `offset` inside the bitmap; destination pixels with no source
   // pixel under them, and those outside the context's clip, are left alone.

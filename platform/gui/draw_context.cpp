@@ -1,6 +1,8 @@
 #include "draw_context.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "bitmap.h"
 #include "text_renderer.h"
@@ -43,17 +45,62 @@ void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& dest, const CP
   const CRect area = source.offset(-dh, -dv).intersection(clipRect);
   const CPixel key = kTransparentCColor.toPixel();
   for (std::int32_t y = area.top; y < area.bottom; ++y) {
+    const CPixel* source = bitmap.getRow(y + dv) + dh;
+    CPixel* target = pixels + static_cast<std::ptrdiff_t>(y) * width;
+    if (!whiteTransparent) {
+      std::copy(source + area.left, source + area.right, target + area.left);
+      continue;
+    }
     for (std::int32_t x = area.left; x < area.right; ++x) {
-      const CPixel p = bitmap.getPixel(x + dh, y + dv);
-      if (whiteTransparent && p == key) continue;
-      pixels[y * width + x] = p;
+      if (source[x] != key) target[x] = source[x];
     }
   }
   markDrawn(area);
 }
 
+namespace {
+
+// Two drawn rectangles are sent as one when that adds fewer pixels than this: a request and its conversion cost
+// about as much as that many pixels, and a knob and its display below it go as one.
+constexpr std::int64_t kPixelsWorthARequest = 1024;
+// More separate rectangles than this are sent as their union.
+constexpr std::size_t kMostAreas = 8;
+
+std::int64_t pixelsOf(const CRect& r) { return static_cast<std::int64_t>(r.width()) * r.height(); }
+
+bool worthJoining(const CRect& a, const CRect& b) {
+  return !a.intersection(b).isEmpty() || pixelsOf(a.unite(b)) <= pixelsOf(a) + pixelsOf(b) + kPixelsWorthARequest;
+}
+
+}  // namespace
+
+void CDrawContext::markDrawn(const CRect& area) {
+  if (area.isEmpty()) return;
+  drawnArea = drawnArea.unite(area);
+  // A joined rectangle can reach others, so joining goes on until none is left to join.
+  CRect added = area;
+  for (std::size_t i = 0; i < drawnAreas.size();) {
+    if (worthJoining(drawnAreas[i], added)) {
+      added = added.unite(drawnAreas[i]);
+      drawnAreas.erase(drawnAreas.begin() + static_cast<std::ptrdiff_t>(i));
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+  drawnAreas.push_back(added);
+  if (drawnAreas.size() > kMostAreas) drawnAreas.assign(1, drawnArea);
+}
+
 CRect CDrawContext::takeDrawnArea() {
   const CRect area = drawnArea;
   drawnArea = CRect();
+  drawnAreas.clear();
   return area;
+}
+
+void CDrawContext::takeDrawnAreas(std::vector<CRect>& areas) {
+  areas.swap(drawnAreas);
+  drawnAreas.clear();
+  drawnArea = CRect();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "color.h"
 #include "font.h"
@@ -39,17 +40,21 @@ class CDrawContext {
   // Copies `bitmap` from `offset` into `dest`; see CBitmap::draw.
   void drawBitmap(const CBitmap& bitmap, const CRect& dest, const CPoint& offset, bool whiteTransparent);
 
-  // The smallest rectangle holding every pixel drawn since the last call; empty when nothing was drawn.
+  // The smallest rectangle holding every pixel drawn since the last take; empty when nothing was drawn.
   CRect takeDrawnArea();
+  // The same pixels as a few rectangles that do not overlap, so that two changes far apart are not sent as the
+  // whole area between them; `areas` is replaced.
+  void takeDrawnAreas(std::vector<CRect>& areas);
 
  private:
-  void markDrawn(const CRect& area) { drawnArea = drawnArea.unite(area); }
+  void markDrawn(const CRect& area);
 
   CPixel* pixels;
   std::int32_t width;
   std::int32_t height;
   CRect clipRect;
   CRect drawnArea;
+  std::vector<CRect> drawnAreas;  // disjoint, their union is drawnArea
   CColor fillColor = kWhiteCColor;
   CColor fontColor = kBlackCColor;
   CFont font = kSystemFont;

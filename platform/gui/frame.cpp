@@ -124,6 +124,7 @@ void CFrame::onMouseUp(const CPoint& where, CButtonState buttons) {
 std::int32_t CFrame::getKnobMode() const { return getProcessKnobMode(); }
 
 void CFrame::present() {
-  const CRect changed = context.takeDrawnArea();
-  if (window && !changed.isEmpty()) window->present(pixels.data(), size.width(), size.height(), changed);
+  context.takeDrawnAreas(presentedAreas);
+  if (!window) return;
+  for (const CRect& changed : presentedAreas) window->present(pixels.data(), size.width(), size.height(), changed);
 }

@@ -75,6 +75,7 @@ class CFrame {
   AEffGUIEditor* editor;
   std::vector<CPixel> pixels;
   CDrawContext context;
+  std::vector<CRect> presentedAreas;  // kept between presents so presenting allocates nothing once warm
   std::unique_ptr<Window> window;
   std::vector<CView*> views;
   CBitmap* background = nullptr;

@@ -1,5 +1,9 @@
 #include "window_x11.h"
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -16,6 +20,7 @@
 #define Window XWindowId
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #undef Window
 
 namespace {
@@ -68,8 +73,15 @@ struct X11Window::State {
   XWindowId window = 0;
   Colormap colormap = 0;  // made by us when the parent's visual could not be used, else 0
   GC gc = nullptr;
-  XImage* image = nullptr;  // the frame's size in the window's format, over `imageBytes`
+  XImage* image = nullptr;  // the frame's size in the window's format, over `imageBytes` or the shared segment
   std::vector<char> imageBytes;
+  // With MIT-SHM: the segment under `image`, and the puts the server has not yet finished reading, which cover
+  // `unreadArea`; those pixels are not written again until it has.
+  bool shared = false;
+  XShmSegmentInfo segment{};
+  int completionEvent = 0;
+  int unreadPuts = 0;
+  CRect unreadArea;
   PixelFormat format;
   bool lost = false;  // the connection broke; nothing is sent any more
   bool gone = false;  // the window was destroyed with its parent
@@ -204,6 +216,12 @@ void release(X11Window::State& state) {
       XDestroyImage(state.image);
       state.image = nullptr;
     }
+    if (state.shared) {
+      // The segment was marked for removal when both sides had it: it goes once the server lets go too.
+      if (!state.lost) XShmDetach(display, &state.segment);
+      shmdt(state.segment.shmaddr);
+      state.shared = false;
+    }
     if (!state.lost) {
       if (state.window && !state.gone) XDestroyWindow(display, state.window);
       if (state.colormap) XFreeColormap(display, state.colormap);
@@ -215,6 +233,66 @@ void release(X11Window::State& state) {
   state.display = nullptr;
   state.window = 0;
   state.gc = nullptr;
+}
+
+// Shared memory is only ever offered to a server on this machine: over TCP (a remote display, or one forwarded
+// through ssh) the segment's number would name another machine's memory.
+bool isLocalConnection(Display* display) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  if (getsockname(ConnectionNumber(display), reinterpret_cast<sockaddr*>(&address), &length) != 0) return false;
+  return address.ss_family == AF_UNIX;
+}
+
+// The frame's image in a segment shared with the server, when the server is local, offers MIT-SHM and attaches the
+// segment; null (with nothing left behind and no error counted) otherwise.
+XImage* makeSharedImage(X11Window::State& state, Visual* visual, int depth, int width, int height) {
+  Display* display = state.display;
+  if (!isLocalConnection(display) || !XShmQueryExtension(display)) return nullptr;
+  XShmSegmentInfo& segment = state.segment;
+  XImage* image = XShmCreateImage(display, visual, static_cast<unsigned int>(depth), ZPixmap, nullptr, &segment,
+                                  static_cast<unsigned int>(width), static_cast<unsigned int>(height));
+  if (!image) return nullptr;
+  segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
+  if (segment.shmid < 0) {
+    XDestroyImage(image);
+    return nullptr;
+  }
+  segment.shmaddr = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+  if (segment.shmaddr == reinterpret_cast<char*>(-1)) {
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    XDestroyImage(image);
+    return nullptr;
+  }
+  image->data = segment.shmaddr;
+  segment.readOnly = False;
+  const int errorsBefore = state.errors;
+  XShmAttach(display, &segment);
+  XSync(display, False);
+  // From here the segment lives only as long as someone has it attached.
+  shmctl(segment.shmid, IPC_RMID, nullptr);
+  if (state.errors != errorsBefore || state.lost) {
+    // Refused (a server in a container of its own, say): the pixels go over the connection instead.
+    state.errors = errorsBefore;
+    shmdt(segment.shmaddr);
+    image->data = nullptr;
+    XDestroyImage(image);
+    segment = XShmSegmentInfo{};
+    return nullptr;
+  }
+  state.shared = true;
+  state.completionEvent = XShmGetEventBase(display) + ShmCompletion;
+  return image;
+}
+
+// Waits until the server has read every shared image put so far.
+void awaitUnreadPuts(X11Window::State& state) {
+  XSync(state.display, False);
+  XEvent event;
+  while (!state.lost && XCheckTypedEvent(state.display, state.completionEvent, &event)) {
+  }
+  state.unreadPuts = 0;
+  state.unreadArea = CRect();
 }
 
 }  // namespace
@@ -255,14 +333,20 @@ std::unique_ptr<X11Window> X11Window::open(CFrame& frame, unsigned long parent) 
       state->gc = XCreateGC(display, state->window, 0, nullptr);
       XMapWindow(display, state->window);
       XSync(display, False);
-      state->image = XCreateImage(display, visual.visual, static_cast<unsigned int>(visual.depth), ZPixmap, 0,
-                                  nullptr, static_cast<unsigned int>(width), static_cast<unsigned int>(height), 32, 0);
-      made = state->errors == 0 && !state->lost && state->image;
-      if (state->image) {
-        state->imageBytes.assign(static_cast<std::size_t>(state->image->bytes_per_line) * height, 0);
-        state->image->data = state->imageBytes.data();
-        state->format = PixelFormat(*visual.visual, visual.depth, *state->image);
+      if (state->errors == 0 && !state->lost) {
+        state->image = makeSharedImage(*state, visual.visual, visual.depth, width, height);
       }
+      if (!state->image) {
+        state->image = XCreateImage(display, visual.visual, static_cast<unsigned int>(visual.depth), ZPixmap, 0,
+                                    nullptr, static_cast<unsigned int>(width), static_cast<unsigned int>(height), 32,
+                                    0);
+        if (state->image) {
+          state->imageBytes.assign(static_cast<std::size_t>(state->image->bytes_per_line) * height, 0);
+          state->image->data = state->imageBytes.data();
+        }
+      }
+      made = state->errors == 0 && !state->lost && state->image;
+      if (state->image) state->format = PixelFormat(*visual.visual, visual.depth, *state->image);
     }
   }
   if (!made) {
@@ -279,6 +363,7 @@ X11Window::~X11Window() { release(*state); }
 unsigned long X11Window::getWindowId() const { return state->window; }
 void* X11Window::getDisplay() const { return state->display; }
 bool X11Window::isAlive() const { return !state->lost && !state->gone; }
+bool X11Window::sharesMemory() const { return state->shared; }
 
 void X11Window::present(const CPixel* pixels, std::int32_t sourceWidth, std::int32_t sourceHeight,
                         const CRect& area) {
@@ -288,6 +373,11 @@ void X11Window::present(const CPixel* pixels, std::int32_t sourceWidth, std::int
   const CRect copied =
       area.intersection(CRect(0, 0, std::min(image.width, sourceWidth), std::min(image.height, sourceHeight)));
   if (copied.isEmpty()) return;
+  ErrorTrap trap(*state);
+  if (state->shared && state->unreadPuts > 0 && !state->unreadArea.intersection(copied).isEmpty()) {
+    awaitUnreadPuts(*state);
+    if (!isAlive()) return;
+  }
   const PixelFormat& format = state->format;
   for (std::int32_t y = copied.top; y < copied.bottom; ++y) {
     const CPixel* source = pixels + static_cast<std::ptrdiff_t>(y) * sourceWidth;
@@ -299,9 +389,18 @@ void X11Window::present(const CPixel* pixels, std::int32_t sourceWidth, std::int
       for (std::int32_t x = copied.left; x < copied.right; ++x) XPutPixel(&image, x, y, format.convert(source[x]));
     }
   }
-  ErrorTrap trap(*state);
-  XPutImage(state->display, state->window, state->gc, &image, copied.left, copied.top, copied.left, copied.top,
-            static_cast<unsigned int>(copied.width()), static_cast<unsigned int>(copied.height()));
+  const auto w = static_cast<unsigned int>(copied.width());
+  const auto h = static_cast<unsigned int>(copied.height());
+  if (state->shared) {
+    // The server reads the segment when it handles the request and says so with a completion event.
+    XShmPutImage(state->display, state->window, state->gc, &image, copied.left, copied.top, copied.left, copied.top,
+                 w, h, True);
+    ++state->unreadPuts;
+    state->unreadArea = state->unreadArea.unite(copied);
+  } else {
+    XPutImage(state->display, state->window, state->gc, &image, copied.left, copied.top, copied.left, copied.top, w,
+              h);
+  }
   XFlush(state->display);
 }
 
@@ -337,6 +436,10 @@ void X11Window::pumpEvents() {
 
   bool exposed = false;
   for (const XEvent& event : events) {
+    if (state->shared && event.type == state->completionEvent) {
+      if (state->unreadPuts > 0 && --state->unreadPuts == 0) state->unreadArea = CRect();
+      continue;
+    }
     if (event.xany.window != state->window) continue;
     switch (event.type) {
       case Expose:

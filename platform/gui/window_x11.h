@@ -1,5 +1,6 @@
-// A child window of the host's X11 window, on a connection of its own: shows the frame's pixels with XPutImage
-// and hands the pointer's presses, moves and releases to the frame.
+// A child window of the host's X11 window, on a connection of its own: shows the frame's pixels through an image in
+// memory shared with the server where the server is on this machine and offers MIT-SHM, else with XPutImage over
+// the connection; and hands the pointer's presses, moves and releases to the frame.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,8 @@ class X11Window : public Window {
   void* getDisplay() const;
   // False once the connection is lost or the window is gone; from then on every operation does nothing.
   bool isAlive() const;
+  // Whether the pixels go through shared memory (MIT-SHM) rather than over the connection.
+  bool sharesMemory() const;
 
   struct State;
 

@@ -29,7 +29,7 @@ void syncQuietly(Display* display) {
   XSetErrorHandler(previous);
 }
 
-TestDisplay::TestDisplay(int depth) : server_(1280, 800, depth) {
+TestDisplay::TestDisplay(int depth, bool sharedMemory) : server_(1280, 800, depth, sharedMemory) {
   if (const char* current = std::getenv("DISPLAY")) {
     hadDisplay_ = true;
     savedDisplay_ = current;

@@ -20,9 +20,9 @@ namespace x11_test {
 // One thread.
 class TestDisplay {
  public:
-  // Starts Xvfb with a screen of this depth, connects to it and points DISPLAY at it, so that a plug-in's own
-  // connection reaches the same server.
-  explicit TestDisplay(int depth = 24);
+  // Starts Xvfb with a screen of this depth (offering MIT-SHM or not), connects to it and points DISPLAY at it, so
+  // that a plug-in's own connection reaches the same server.
+  explicit TestDisplay(int depth = 24, bool sharedMemory = true);
   // Closes the connection (unless the server was killed), stops the server and puts DISPLAY back.
   ~TestDisplay();
   TestDisplay(const TestDisplay&) = delete;

@@ -160,6 +160,51 @@ TEST_F(WindowX11, IdlePresentsOnlyWhatChangedAndSendsNothingWhenNothingDid) {
   }
 }
 
+// Through memory shared with the server where it offers MIT-SHM, over the connection where it does not: the same
+// pixels, and two changes far apart go as two rectangles, leaving what lies between them as it was.
+TEST(WindowX11Transports, SharedMemoryAndTheConnectionShowTheSamePixelsAndOnlyTheChangedRectangles) {
+  for (const bool sharedMemory : {true, false}) {
+    SCOPED_TRACE(sharedMemory ? "with MIT-SHM" : "without MIT-SHM");
+    TestDisplay display(24, sharedMemory);
+    const XWindowId parent = display.makeTopLevel(kWidth, kHeight);
+    TestFrame test(parent);
+    ASSERT_NE(test.window(), nullptr);
+    EXPECT_EQ(test.window()->sharesMemory(), sharedMemory);
+    test.idle(display);
+    const XWindowId child = test.window()->getWindowId();
+    EXPECT_EQ(display.pixels(child, kWidth, kHeight), test.framePixels());
+
+    const CColor colours[] = {kGrey, kBlue, kRed};
+    for (int round = 0; round < 3; ++round) {
+      display.fill(child, 0, 0, kWidth, kHeight, 0x00ff00);
+      XSync(display.display(), False);
+      // Two idles in a row, the second redrawing what the first sent before the server need have read it.
+      test.left->recolour(colours[round]);
+      test.right->recolour(colours[(round + 1) % 3]);
+      test.frame.idle();
+      test.left->recolour(colours[(round + 2) % 3]);
+      test.right->recolour(colours[round]);
+      test.idle(display);
+      const std::vector<std::uint32_t> shown = display.pixels(child, kWidth, kHeight);
+      const std::vector<std::uint32_t> drawn = test.framePixels();
+      int wrong = 0;
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          const std::size_t i = static_cast<std::size_t>(y) * kWidth + x;
+          const bool changed = test.left->getViewSize().pointInside(CPoint(x, y)) ||
+                               test.right->getViewSize().pointInside(CPoint(x, y));
+          wrong += shown[i] != (changed ? drawn[i] : 0x00ff00u);
+        }
+      }
+      EXPECT_EQ(wrong, 0) << "round " << round;
+    }
+
+    XClearArea(display.display(), child, 0, 0, 0, 0, True);
+    test.idle(display);
+    EXPECT_EQ(display.pixels(child, kWidth, kHeight), test.framePixels());
+  }
+}
+
 TEST_F(WindowX11, PointerReachesTheFrameWithTheKitsButtonAndModifierFlags) {
   const XWindowId parent = display.makeTopLevel(kWidth, kHeight, 100, 50);
   TestFrame test(parent);
