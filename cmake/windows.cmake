@@ -7,6 +7,8 @@ enable_language(RC)
 # A static runtime, so the library imports only from KERNEL32, USER32, GDI32 and msvcrt: no libgcc, libstdc++ or
 # winpthread DLL has to travel with it.
 add_link_options(-static)
+# No link time in the PE header: the same sources give the same library whenever they are linked.
+add_link_options(-Wl,--no-insert-timestamp)
 
 # Every aligned vector move is assembled in its unaligned form, which costs nothing on aligned data, so no spill or
 # local of the wide audio path can fault whatever the compiler assumed about the stack. A 32-bit Windows host may
