@@ -7,6 +7,7 @@ SAN_BUILD  ?= build-san
 WIN32_BUILD ?= build-win32
 WIN64_BUILD ?= build-win64
 TSAN_BUILD ?= build-tsan
+DIST       ?= dist
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
@@ -32,7 +33,7 @@ else
 endif
 MANIFEST_DIR := $(patsubst %/,%,$(dir $(MANIFEST)))
 
-.PHONY: all build win32 win64 test stress tsan demo bench resources deps clean install install-files uninstall
+.PHONY: all build win32 win64 dist dist-test check-reproducible test stress tsan demo bench resources deps clean install install-files uninstall
 
 all: build
 
@@ -46,11 +47,36 @@ WINDOWS_TOOLCHAIN_win32 := cmake/mingw-w64-i686.cmake
 WINDOWS_TOOLCHAIN_win64 := cmake/mingw-w64-x86_64.cmake
 WINDOWS_BUILD_win32 := $(WIN32_BUILD)
 WINDOWS_BUILD_win64 := $(WIN64_BUILD)
+windows_configure = cmake -S . -B $(WINDOWS_BUILD_$(1)) -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN_$(1)) \
+  -DCMAKE_BUILD_TYPE=Release -DRESONANCE_NATIVE_BUILD=$(abspath $(BUILD)) $(CMAKE_ARGS)
 win32 win64:
 	tools/deps.sh $@
-	cmake -S . -B $(WINDOWS_BUILD_$@) -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN_$@) -DCMAKE_BUILD_TYPE=Release \
-	  -DRESONANCE_NATIVE_BUILD=$(abspath $(BUILD)) $(CMAKE_ARGS)
+	$(call windows_configure,$@)
 	cmake --build $(WINDOWS_BUILD_$@) -j $(JOBS)
+
+# The release files into dist/: resonance_VERSION-1_amd64.deb, resonance-VERSION-linux-x86_64.tar.gz and
+# resonance-VERSION-windows.zip (packaging/dist.sh packs them). Only the plug-ins and the host are built, in
+# the trees `make`, `make win32` and `make win64` use, so after `make test` nothing is compiled again.
+dist:
+	tools/deps.sh dist
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS) --target resonance_plugin resonance_host resonance_lv2 resonance_lv2_ui
+	$(call windows_configure,win32)
+	cmake --build $(WIN32_BUILD) -j $(JOBS) --target resonance_plugin
+	$(call windows_configure,win64)
+	cmake --build $(WIN64_BUILD) -j $(JOBS) --target resonance_plugin
+	rm -rf $(DIST)
+	packaging/dist.sh . $(BUILD) $(WIN32_BUILD) $(WIN64_BUILD) $(DIST)
+
+# The release files' tests: lintian, the members of each file, the package installed and removed (as root),
+# the archive's install.sh into a temporary home, the DLLs' machine types and exports.
+dist-test: dist
+	tests/dist/dist_test.sh . $(DIST) $(BUILD)
+
+# Two clones of the last commit in two folders, packed one after the other, must give the same bytes for every
+# release file. Takes a build of the plug-ins, the host and the Windows libraries in each clone.
+check-reproducible:
+	tests/dist/reproducible_test.sh . $(JOBS)
 
 # Runs the benchmarks: the engine against its plain transcription, with a table of ratios at the end, then
 # the editor offscreen and in an X11 window on a private Xvfb, then the LV2 wrapper against the VST 2
@@ -152,4 +178,4 @@ deps:
 	tools/deps.sh build
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(WIN32_BUILD) $(WIN64_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(WIN32_BUILD) $(WIN64_BUILD) $(DIST)

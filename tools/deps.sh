@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a goal needs, when they are missing.
-# Usage: tools/deps.sh core|build|test|demo|bench|resources|win32|win64
+# Usage: tools/deps.sh core|build|test|demo|bench|resources|win32|win64|dist
 # As root it installs them with apt-get; otherwise it prints the exact command and fails.
 set -euo pipefail
 
@@ -56,6 +56,15 @@ win64_packages=(
 win64_test_packages=(
   wine wine64 xvfb xauth
 )
+# The release files (make dist): the package's dependencies from the binaries' (dpkg-shlibdeps), its manual page,
+# the Windows zip; the Windows libraries themselves need the win32 and win64 packages.
+dist_packages=(
+  dpkg-dev help2man zip
+)
+# Their tests: Debian's package checker, and unzip to read the zip back.
+dist_test_packages=(
+  lintian unzip
+)
 
 goal=${1:-build}
 wanted=("${build_packages[@]}")
@@ -64,11 +73,12 @@ case "$goal" in
   build) ;;
   demo|bench) wanted+=("${demo_packages[@]}") ;;
   test) wanted+=("${test_packages[@]}" "${win32_packages[@]}" "${win32_test_packages[@]}"
-                 "${win64_packages[@]}" "${win64_test_packages[@]}") ;;
+                 "${win64_packages[@]}" "${win64_test_packages[@]}" "${dist_packages[@]}" "${dist_test_packages[@]}") ;;
   resources) wanted+=("${resources_packages[@]}") ;;
   win32) wanted+=("${win32_packages[@]}") ;;
   win64) wanted+=("${win64_packages[@]}") ;;
-  *) echo "tools/deps.sh: unknown goal '$goal' (core, build, test, demo, bench, resources, win32 or win64)" >&2; exit 2 ;;
+  dist) wanted+=("${win32_packages[@]}" "${win64_packages[@]}" "${dist_packages[@]}") ;;
+  *) echo "tools/deps.sh: unknown goal '$goal' (core, build, test, demo, bench, resources, win32, win64 or dist)" >&2; exit 2 ;;
 esac
 
 # wine32 is a package of the i386 architecture, which the package manager must know first.

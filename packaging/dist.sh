@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# Packs the release files from the built trees into OUT: the Debian package, the Linux archive and the
+# Windows zip. Every file is the same byte for byte whenever the same commit is packed: times are the last
+# commit's (SOURCE_DATE_EPOCH), owners root, modes fixed, members sorted, and nothing of the build machine's
+# folders reaches the binaries (the Release trees map their paths out, and the copies here are stripped).
+#
+#   packaging/dist.sh SOURCE_DIR BUILD_DIR WIN32_BUILD_DIR WIN64_BUILD_DIR OUT_DIR
+set -euo pipefail
+
+source_dir=$(cd "$1" && pwd)
+build_dir=$(cd "$2" && pwd)
+win32_dir=$3
+win64_dir=$4
+out_dir=$5
+packaging=$source_dir/packaging
+
+version=$(sed -n 's/^project(Resonance VERSION \([0-9][0-9.]*\)[ )].*/\1/p' "$source_dir/CMakeLists.txt")
+[ -n "$version" ] || { echo "dist: no version in $source_dir/CMakeLists.txt" >&2; exit 1; }
+revision=1
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null) ||
+    { echo "dist: not a git checkout; set SOURCE_DATE_EPOCH to the release's time" >&2; exit 1; }
+fi
+export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C.UTF-8
+umask 022
+
+for file in "$build_dir/resonance.so" "$build_dir/resonance" "$build_dir/resonance.lv2/manifest.ttl" \
+  "$win32_dir/resonance.dll" "$win64_dir/resonance.dll"; do
+  [ -f "$file" ] || { echo "dist: $file is missing; build it first (make dist does)" >&2; exit 1; }
+done
+for tool in dpkg-deb dpkg-shlibdeps help2man zip gzip strip; do
+  command -v "$tool" >/dev/null || { echo "dist: $tool is missing (tools/deps.sh dist)" >&2; exit 1; }
+done
+
+stage=$(mktemp -d "${TMPDIR:-/tmp}/resonance-dist.XXXXXX")
+trap 'rm -rf "$stage"' EXIT
+mkdir -p "$out_dir"
+out_dir=$(cd "$out_dir" && pwd)
+
+# Every staged file and folder gets the release's time, so that no archive carries the time it was packed.
+settle() { find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +; }
+gzip_into() { gzip -9n <"$1" >"$2"; chmod 644 "$2"; }
+# Strips as Debian's packaging helpers do: no symbol table, no compiler notes.
+strip_into() {
+  local mode=$1 from=$2 to=$3
+  mkdir -p "$(dirname "$to")"
+  case "$from" in
+    *.so) strip --remove-section=.comment --remove-section=.note --strip-unneeded -o "$to" "$from" ;;
+    *) strip --remove-section=.comment --remove-section=.note -o "$to" "$from" ;;
+  esac
+  chmod "$mode" "$to"
+}
+# The plug-in, the LV2 bundle and the host, stripped, into a folder: MODE for the libraries.
+put_binaries() {
+  local so_mode=$1 vst=$2 bundle=$3 host=$4
+  strip_into "$so_mode" "$build_dir/resonance.so" "$vst"
+  strip_into 755 "$build_dir/resonance" "$host"
+  mkdir -p "$bundle"
+  for f in "$build_dir"/resonance.lv2/*; do
+    case "$f" in
+      *.so) strip_into "$so_mode" "$f" "$bundle/$(basename "$f")" ;;
+      *) install -m 644 "$f" "$bundle/$(basename "$f")" ;;
+    esac
+  done
+}
+
+# ---- The Debian package -------------------------------------------------------------------------------
+package=resonance_${version}-${revision}_amd64.deb
+root=$stage/deb
+doc=$root/usr/share/doc/resonance
+put_binaries 644 "$root/usr/lib/lxvst/Resonance.so" "$root/usr/lib/lv2/resonance.lv2" "$root/usr/bin/resonance"
+mkdir -p "$root/usr/share/man/man1" "$doc" "$root/DEBIAN"
+
+# The manual page is the host's own --help, so the two cannot drift apart.
+help2man --no-info --section=1 --version-string="$version" \
+  --name="run audio files through the Resonance plug-in or any VST 2 plug-in" \
+  --output="$stage/resonance.1" "$root/usr/bin/resonance"
+gzip_into "$stage/resonance.1" "$root/usr/share/man/man1/resonance.1.gz"
+
+install -m 644 "$packaging/debian/copyright" "$doc/copyright"
+mkdir -p "$root/usr/share/lintian/overrides"
+install -m 644 "$packaging/debian/lintian-overrides" "$root/usr/share/lintian/overrides/resonance"
+gzip_into "$source_dir/CHANGELOG.md" "$doc/changelog.gz"
+gzip_into "$source_dir/README.md" "$doc/README.md.gz"
+# Debian's changelog of the package itself, dated by the release.
+sed -e "s/@VERSION@/$version-$revision/" \
+    -e "s/@UPSTREAM@/$version/" \
+    -e "s/@DATE@/$(date -R -d "@$SOURCE_DATE_EPOCH")/" \
+    "$packaging/debian/changelog.in" >"$stage/changelog.Debian"
+gzip_into "$stage/changelog.Debian" "$doc/changelog.Debian.gz"
+
+# Depends from the binaries' own needs, as dpkg-shlibdeps reads them from the libraries' symbols files.
+mkdir -p "$stage/shlibs/debian"
+printf 'Source: resonance\n\nPackage: resonance\nArchitecture: amd64\n' >"$stage/shlibs/debian/control"
+depends=$(cd "$stage/shlibs" && dpkg-shlibdeps -O -e"$root/usr/bin/resonance" -e"$root/usr/lib/lxvst/Resonance.so" \
+  -e"$root/usr/lib/lv2/resonance.lv2/resonance_lv2.so" -e"$root/usr/lib/lv2/resonance.lv2/resonance_lv2_ui.so" |
+  sed -n 's/^shlibs:Depends=//p')
+[ -n "$depends" ] || { echo "dist: dpkg-shlibdeps computed no dependencies" >&2; exit 1; }
+
+settle "$root"
+installed_size=$(du -k -s --apparent-size --exclude=DEBIAN "$root" | cut -f1)
+sed -e "s/@VERSION@/$version-$revision/" -e "s/@DEPENDS@/$depends/" -e "s/@INSTALLED_SIZE@/$installed_size/" \
+  "$packaging/debian/control.in" >"$root/DEBIAN/control"
+(cd "$root" && find usr -type f | sort | xargs md5sum) >"$root/DEBIAN/md5sums"
+chmod 644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
+find "$root" -type d -exec chmod 755 {} +
+settle "$root"
+dpkg-deb --root-owner-group -Zxz --threads-max=1 --build "$root" "$out_dir/$package" >/dev/null
+
+# A tar archive as it is always packed: members sorted by name, owned by root, dated by the release.
+pack_tar() {
+  local folder=$1 name=$2
+  settle "$folder/$name"
+  tar -C "$folder" --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
+    --format=gnu -cf - "$name" | gzip -9n >"$3"
+}
+
+# ---- The Linux archive ---------------------------------------------------------------------------------
+linux=resonance-$version-linux-x86_64
+tree=$stage/linux/$linux
+put_binaries 755 "$tree/Resonance.so" "$tree/resonance.lv2" "$tree/resonance"
+install -m 644 "$source_dir/README.md" "$source_dir/LICENSE" "$source_dir/CHANGELOG.md" "$tree/"
+install -m 755 "$packaging/install.sh" "$tree/install.sh"
+pack_tar "$stage/linux" "$linux" "$out_dir/$linux.tar.gz"
+
+# ---- The Windows zip -----------------------------------------------------------------------------------
+windows=$stage/windows
+# The DLLs stripped of their symbol tables with their own toolchain's strip; the export table stays.
+strip_dll() {
+  mkdir -p "$(dirname "$3")"
+  "$1" --strip-unneeded -o "$3" "$2"
+  chmod 644 "$3"
+}
+strip_dll i686-w64-mingw32-strip "$win32_dir/resonance.dll" "$windows/x86/resonance.dll"
+strip_dll x86_64-w64-mingw32-strip "$win64_dir/resonance.dll" "$windows/x64/resonance.dll"
+# Texts for Windows: CRLF line ends, names Notepad opens.
+crlf_into() { sed 's/\r*$/\r/' "$1" >"$2"; chmod 644 "$2"; }
+sed "s/@VERSION@/$version/" "$packaging/windows/README.txt" >"$stage/README.txt"
+crlf_into "$stage/README.txt" "$windows/README.txt"
+crlf_into "$source_dir/LICENSE" "$windows/LICENSE.txt"
+crlf_into "$source_dir/CHANGELOG.md" "$windows/CHANGELOG.txt"
+settle "$windows"
+zip_name=resonance-$version-windows.zip
+rm -f "$out_dir/$zip_name"
+(cd "$windows" && find . -type f -printf '%P\n' | sort | zip -X -D -q -9 "$out_dir/$zip_name" -@)
+
+chmod 644 "$out_dir/$package" "$out_dir/$linux.tar.gz" "$out_dir/$zip_name"
+(cd "$out_dir" && ls -l "$package" "$linux.tar.gz" "$zip_name")
