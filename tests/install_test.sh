@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # `make install` puts the plug-in (as Resonance.so), its LV2 bundle and the host where Linux hosts
-# and shells look, replaces a plug-in installed under the old name resonance.so, and `make
+# and shells look (and where the installed host finds the plug-in by itself), replaces a plug-in installed under the old name resonance.so, and `make
 # uninstall` leaves the file system exactly as it found it.
 #
 #   install_test.sh SOURCE_DIR BUILD_DIR
@@ -32,6 +32,14 @@ check_case() {
     { echo "FAIL ($name): the plug-in is not at $plugin"; failures=$((failures + 1)); }
   cmp -s "$build_dir/resonance" "$host" && [ -x "$host" ] ||
     { echo "FAIL ($name): the host is not at $host"; failures=$((failures + 1)); }
+  # The installed host finds the installed plug-in by itself. (Not when a user's installation is staged under
+  # DESTDIR: there the plug-in is not in the home folder the host looks in.)
+  if [ "${staged_home:-}" != yes ]; then
+    local found
+    found=$(HOME=$home "$host" info 2>&1 | head -n 1)
+    [ "$found" = "plug-in      $plugin" ] ||
+      { echo "FAIL ($name): the installed host did not find $plugin: $found"; failures=$((failures + 1)); }
+  fi
   # The LV2 bundle beside the VST 2 folder: ~/.lv2 beside ~/.vst, PREFIX/lib/lv2 beside PREFIX/lib/vst.
   local bundle
   bundle=$(dirname "$plugin")
@@ -60,7 +68,7 @@ if [ "$(id -u)" -eq 0 ]; then
   check_case default "$work/home" "$work/stage/usr/local/lib/vst/Resonance.so" \
     "$work/stage/usr/local/bin/resonance" DESTDIR="$work/stage"
 else
-  check_case default "$work/home" "$work/stage$work/home/.vst/Resonance.so" \
+  staged_home=yes check_case default "$work/home" "$work/stage$work/home/.vst/Resonance.so" \
     "$work/stage$work/home/.local/bin/resonance" DESTDIR="$work/stage"
 fi
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,8 +33,11 @@ std::string probePlugin(const std::string& shape) {
   return std::string(PROBE_PLUGIN_DIR) + "/host_probe_" + shape + ".so";
 }
 
-HostRun runHost(const std::vector<std::string>& arguments) {
-  std::vector<std::string> all{hostBinary()};
+HostRun runHost(const std::vector<std::string>& arguments) { return runProgram(hostBinary(), arguments); }
+
+HostRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment) {
+  std::vector<std::string> all{program};
   all.insert(all.end(), arguments.begin(), arguments.end());
   int out[2];
   int err[2];
@@ -48,6 +52,7 @@ HostRun runHost(const std::vector<std::string>& arguments) {
     close(err[1]);
     const int devNull = open("/dev/null", O_RDONLY);
     dup2(devNull, STDIN_FILENO);
+    for (const std::string& entry : environment) putenv(strdup(entry.c_str()));
     std::vector<char*> argv = argvOf(all);
     execv(argv[0], argv.data());
     _exit(127);

@@ -14,6 +14,9 @@ struct HostRun {
 
 // Runs build/resonance with these arguments (no shell between), and waits for it.
 HostRun runHost(const std::vector<std::string>& arguments);
+// Runs another program, with NAME=VALUE entries added to (or replacing those of) the environment.
+HostRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment = {});
 // Starts it and answers its process id; finish with waitHost.
 int startHost(const std::vector<std::string>& arguments);
 int waitHost(int pid);

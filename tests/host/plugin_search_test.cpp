@@ -1,0 +1,85 @@
+// Without --plugin the host takes Resonance from beside itself (the build tree), then from where
+// `make install` and the Debian package put it: the installed host finds its installed plug-in.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Layout {
+  const char* name;
+  const char* program;                   // where the host is, under the scratch folder
+  std::vector<const char*> plugins;      // the plug-in files there
+  const char* found;                     // the one `info` must name
+};
+
+void PrintTo(const Layout& c, std::ostream* os) { *os << c.name; }
+
+class PluginSearch : public testing::TestWithParam<Layout> {};
+
+TEST_P(PluginSearch, InfoLoadsThePlugInTheLayoutHolds) {
+  const Layout& c = GetParam();
+  ScratchFolder folder;
+  const auto copy = [&](const std::string& source, const std::string& relative) {
+    const std::string path = folder.path(relative);
+    fs::create_directories(fs::path(path).parent_path());
+    fs::copy_file(source, path);
+    return path;
+  };
+  const std::string program = copy(hostBinary(), c.program);
+  for (const char* plugin : c.plugins) copy(probePlugin("2x2"), plugin);
+  const HostRun run = runProgram(program, {"info"}, {"HOME=" + folder.path("home")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "plug-in      " + folder.path(c.found));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, PluginSearch,
+    testing::Values(
+        Layout{"build_tree", "build/resonance", {"build/resonance.so"}, "build/resonance.so"},
+        Layout{"beside_under_the_installed_name", "tools/resonance", {"tools/Resonance.so"}, "tools/Resonance.so"},
+        Layout{"user_install", "home/.local/bin/resonance", {"home/.vst/Resonance.so"}, "home/.vst/Resonance.so"},
+        Layout{"system_install", "usr/local/bin/resonance", {"usr/local/lib/vst/Resonance.so"},
+               "usr/local/lib/vst/Resonance.so"},
+        Layout{"debian_package", "usr/bin/resonance", {"usr/lib/lxvst/Resonance.so"}, "usr/lib/lxvst/Resonance.so"},
+        // A host run from its build tree keeps the plug-in built with it, whatever is installed.
+        Layout{"beside_before_installed", "home/.local/bin/resonance",
+               {"home/.local/bin/resonance.so", "home/.vst/Resonance.so"}, "home/.local/bin/resonance.so"},
+        // A host in a prefix takes that prefix's plug-in before the user's.
+        Layout{"own_prefix_before_the_users", "opt/bin/resonance", {"opt/lib/vst/Resonance.so", "home/.vst/Resonance.so"},
+               "opt/lib/vst/Resonance.so"}),
+    [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+
+bool isFile(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0;
+}
+
+TEST(PluginSearch, NoPlugInAnywhereIsOneLineNamingThePlaces) {
+  for (const char* system : {"/usr/local/lib/vst/Resonance.so", "/usr/lib/lxvst/Resonance.so"}) {
+    if (isFile(system)) GTEST_SKIP() << system << " is installed on this machine";
+  }
+  ScratchFolder folder;
+  const std::string program = folder.path("usr/bin/resonance");
+  fs::create_directories(folder.path("usr/bin"));
+  fs::copy_file(hostBinary(), program);
+  const HostRun run = runProgram(program, {"info"}, {"HOME=" + folder.path("home")});
+  EXPECT_EQ(run.exitCode, 1);
+  const std::string u = folder.path("usr");
+  EXPECT_EQ(run.err, "resonance: cannot find the Resonance plug-in (looked for " + u + "/bin/resonance.so, " + u +
+                         "/bin/Resonance.so, " + u + "/lib/vst/Resonance.so, " + u + "/lib/lxvst/Resonance.so, " +
+                         folder.path("home") +
+                         "/.vst/Resonance.so, /usr/local/lib/vst/Resonance.so, /usr/lib/lxvst/Resonance.so); name one "
+                         "with --plugin PATH\n");
+  EXPECT_EQ(run.out, "");
+}
+
+}  // namespace
