@@ -7,16 +7,6 @@
 #include "host_error.h"
 #include "text_format.h"
 
-const char kUsage[] =
-    "usage: resonance render IN OUT [--program N|NAME] [--set NAME=VALUE]... [--tail SECONDS|auto]\n"
-    "                               [--block N] [--plugin PATH] [--quiet] [--verbose]\n"
-    "       resonance info [--plugin PATH] [--json]\n"
-    "       resonance demo OUTDIR [--plugin PATH] [--block N]\n"
-    "       resonance snapshot OUT.png [--plugin PATH] [--program N|NAME] [--set NAME=VALUE]... [--click X,Y]...\n"
-    "Parameters are named (blanks trimmed, case ignored) or numbered, with values from 0 to 1.\n"
-    "--plugin defaults to the resonance.so beside this program. snapshot opens the editor on the display\n"
-    "(a private Xvfb when DISPLAY is unset), clicks where asked and writes what the window shows.\n";
-
 namespace {
 
 constexpr int kLargestBlock = 65536;
@@ -67,12 +57,23 @@ std::pair<int, int> parseClick(const std::string& text) {
 CommandLine parseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
   if (argc < 2) throw usage("no command given (render, info, demo or snapshot)");
+  const auto isCommand = [](const std::string& name) {
+    return name == "render" || name == "info" || name == "demo" || name == "snapshot";
+  };
   line.command = argv[1];
-  if (line.command == "-h" || line.command == "--help" || line.command == "help") {
-    line.command = "help";
+  if (line.command == "--version" || line.command == "-V") {
+    line.command = "version";
     return line;
   }
-  if (line.command != "render" && line.command != "info" && line.command != "demo" && line.command != "snapshot") {
+  if (line.command == "-h" || line.command == "--help" || line.command == "help") {
+    line.command = "help";
+    if (argc > 2) {
+      if (!isCommand(argv[2])) throw usage("no help on '" + std::string(argv[2]) + "' (render, info, demo or snapshot)");
+      line.helpTopic = argv[2];
+    }
+    return line;
+  }
+  if (!isCommand(line.command)) {
     throw usage("unknown command '" + line.command + "' (render, info, demo or snapshot)");
   }
 
@@ -125,6 +126,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     } else if (arg == "--verbose" || arg == "-v") {
       line.verbose = true;
     } else if (arg == "--help" || arg == "-h") {
+      line.helpTopic = line.command;
       line.command = "help";
       return line;
     } else {

@@ -9,7 +9,8 @@
 #include "renderer.h"
 
 struct CommandLine {
-  std::string command;                  // render, info, demo, snapshot or help
+  std::string command;                  // render, info, demo, snapshot, help or version
+  std::string helpTopic;                // for help: the command asked about, or empty
   std::vector<std::string> arguments;   // positional, after the command
   std::string plugin;                   // empty: the resonance.so beside the executable
   std::optional<std::string> program;
@@ -24,5 +25,3 @@ struct CommandLine {
 
 // Throws HostError (kExitUsage) for anything it cannot make sense of.
 CommandLine parseCommandLine(int argc, const char* const* argv);
-
-extern const char kUsage[];

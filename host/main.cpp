@@ -1,7 +1,4 @@
 // `resonance`: runs audio files through the Resonance plug-in or any other VST 2 plug-in.
-#include <unistd.h>
-
-#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -9,24 +6,15 @@
 
 #include "command_line.h"
 #include "commands.h"
+#include "help_text.h"
 #include "host_error.h"
+#include "plugin_search.h"
 
 namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
 
 extern "C" void requestStop(int) { stopRequested = 1; }
-
-// The plug-in built beside this program, so it works out of the box.
-std::string defaultPlugin() {
-  char self[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return "resonance.so";
-  self[length] = '\0';
-  std::string path(self);
-  const auto slash = path.find_last_of('/');
-  return path.substr(0, slash + 1) + "resonance.so";
-}
 
 void catchStops() {
   struct sigaction action {};
@@ -43,7 +31,11 @@ int main(int argc, char** argv) {
   try {
     const CommandLine line = parseCommandLine(argc, argv);
     if (line.command == "help") {
-      std::fputs(kUsage, stdout);
+      std::fputs(helpText(line.helpTopic).c_str(), stdout);
+      return kExitOk;
+    }
+    if (line.command == "version") {
+      std::printf("resonance %s\n", resonanceVersion());
       return kExitOk;
     }
     catchStops();

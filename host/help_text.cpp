@@ -1,0 +1,151 @@
+#include "help_text.h"
+
+#include <algorithm>
+
+#include "audio_writer.h"
+
+namespace {
+
+const char kGeneral[] =
+    "usage: resonance COMMAND [ARGUMENTS] [OPTIONS]\n"
+    "\n"
+    "A command-line VST 2 host: runs audio files through the Resonance plug-in, or any other Linux\n"
+    "VST 2 plug-in, and shows what a host sees of it.\n"
+    "\n"
+    "commands:\n"
+    "  render IN OUT       run the audio file IN through the plug-in into OUT\n"
+    "  info                the plug-in's record, its parameters (names, labels, texts, values) and programs\n"
+    "  demo OUTDIR         a short dry phrase and one rendering of it per program, with a table\n"
+    "  snapshot OUT.png    a picture of the plug-in's editor\n"
+    "\n"
+    "  resonance COMMAND --help    what one command does and takes\n"
+    "  resonance --version         the version\n"
+    "\n"
+    "--plugin PATH names the plug-in; without it the host takes Resonance: the resonance.so or\n"
+    "Resonance.so beside this program, else where `make install` or the Debian package put it\n"
+    "(PREFIX/lib/vst or PREFIX/lib/lxvst for this program in PREFIX/bin, ~/.vst, /usr/local/lib/vst,\n"
+    "/usr/lib/lxvst).\n"
+    "\n";
+
+const char kSettings[] =
+    "  --program N|NAME     a program by number (from 0) or name; `resonance info` lists them\n"
+    "  --set NAME=VALUE     a parameter by name (blanks trimmed, case ignored) or index, to a\n"
+    "                       normalised value from 0 to 1; may be repeated; applied after --program\n";
+
+const char kPlugin[] = "  --plugin PATH        another VST 2 plug-in than Resonance (see `resonance --help`)\n";
+
+const char kExitCodes[] =
+    "exit codes: 0 done; 1 a file or plug-in that cannot be used; 2 a command line asking for what does\n"
+    "not exist (the message lists what does); 130 interrupted.\n";
+
+std::string formatList() {
+  // Two columns: the extensions of one format together, then what it writes.
+  std::string list;
+  const std::vector<OutputFormat>& formats = outputFormats();
+  for (std::size_t i = 0; i < formats.size();) {
+    std::string extensions = std::string(".") + formats[i].extension;
+    std::size_t j = i + 1;
+    while (j < formats.size() && formats[j].format == formats[i].format) {
+      extensions += " ." + std::string(formats[j].extension);
+      ++j;
+    }
+    list += "  " + extensions + std::string(extensions.size() < 12 ? 12 - extensions.size() : 1, ' ') +
+            formats[i].description + "\n";
+    i = j;
+  }
+  return list;
+}
+
+std::string renderHelp() {
+  return std::string(
+             "usage: resonance render IN OUT [--program N|NAME] [--set NAME=VALUE]... [--tail SECONDS|auto]\n"
+             "                               [--block N] [--plugin PATH] [--quiet] [--verbose]\n"
+             "\n"
+             "Runs the audio file IN through the plug-in into OUT, at IN's sample rate, streaming (memory\n"
+             "stays flat whatever the length). IN is any file libsndfile reads; a mono file feeds every input\n"
+             "of the effect. OUT is written to a temporary file beside it and renamed only when complete, so\n"
+             "an error or Ctrl-C never leaves a truncated OUT; OUT naming IN is refused.\n"
+             "\n"
+             "OUT's extension (case ignored) names its format:\n") +
+         formatList() +
+         "Any other extension is refused.\n"
+         "\n"
+         "options:\n" +
+         kSettings +
+         "  --tail auto|SECONDS  what is rendered after IN ends. auto (the default): until the output has\n"
+         "                       stayed below -90 dBFS for half a second, so the strings ring out, or\n"
+         "                       until it is not a finite number; at most 60 s (and 11,520,000 frames).\n"
+         "                       Or a fixed 0 to 3600 seconds; 0 stops at IN's end.\n"
+         "  --block N            frames per audio call, 1 to 65536 (512)\n" +
+         kPlugin +
+         "  --quiet, -q          no progress bar (it shows only when standard error is a terminal)\n"
+         "  --verbose, -v        also host calls the plug-in made that the host does not know, and the\n"
+         "                       render's throughput against the plug-in's own processing time\n"
+         "\n"
+         "Prints one line: OUT, its length, the input and the tail, the peak, and any clipped (finite,\n"
+         "beyond -1..1) and non-finite samples.\n"
+         "\n" +
+         kExitCodes;
+}
+
+std::string infoHelp() {
+  return std::string(
+             "usage: resonance info [--plugin PATH] [--json]\n"
+             "\n"
+             "Shows what a host sees of the plug-in: its name, vendor, unique ID, version, channels, flags and\n"
+             "delay; every parameter with its index, name, label (unit), display text and normalised value;\n"
+             "and every program by number and name. These are the names --set and --program take.\n"
+             "\n"
+             "options:\n"
+             "  --json               the same as a JSON document, for scripts: each text trimmed of the\n"
+             "                       blanks around it, and in \"raw\" exactly as the plug-in wrote it\n") +
+         kPlugin + "\n" + kExitCodes;
+}
+
+std::string demoHelp() {
+  return std::string(
+             "usage: resonance demo OUTDIR [--plugin PATH] [--block N]\n"
+             "\n"
+             "Writes OUTDIR/dry.wav, a short phrase of plucked notes (44.1 kHz stereo, the same on every run),\n"
+             "and one rendering of it through each of the plug-in's programs (OUTDIR/default.wav, ...), with\n"
+             "the automatic tail of `resonance render`. Then prints a table: each program, its file, its peak\n"
+             "and RMS level in dBFS, and its tail in seconds: how long it was rendered on after the phrase\n"
+             "ended, until its output had stayed below -90 dBFS for half a second (the strings' ring and that\n"
+             "last half second of quiet), as `render` reports it for the same file.\n"
+             "\n"
+             "OUTDIR is made if it is missing; the folder that holds it must exist.\n"
+             "\n"
+             "options:\n"
+             "  --block N            frames per audio call, 1 to 65536 (512)\n") +
+         kPlugin + "\n" + kExitCodes;
+}
+
+std::string snapshotHelp() {
+  return std::string(
+             "usage: resonance snapshot OUT.png [--plugin PATH] [--program N|NAME] [--set NAME=VALUE]...\n"
+             "                                  [--click X,Y]...\n"
+             "\n"
+             "Opens the plug-in's X11 editor in a window of its own on the display DISPLAY names (a private\n"
+             "Xvfb when DISPLAY is unset), idles it as a host does (about 60 Hz), clicks the left button at\n"
+             "each --click point in turn, idles on until the picture stops changing (at most about three\n"
+             "seconds) and writes what the window shows as a PNG of the editor's size. A plug-in without an\n"
+             "editor is refused (exit code 1).\n"
+             "\n"
+             "options:\n") +
+         kSettings +
+         "                       (set before the editor opens)\n"
+         "  --click X,Y          a click at this point, in whole pixels of the editor; may be repeated\n" +
+         kPlugin + "\n" + kExitCodes;
+}
+
+}  // namespace
+
+const char* resonanceVersion() { return RESONANCE_VERSION; }
+
+std::string helpText(const std::string& command) {
+  if (command == "render") return renderHelp();
+  if (command == "info") return infoHelp();
+  if (command == "demo") return demoHelp();
+  if (command == "snapshot") return snapshotHelp();
+  return std::string(kGeneral) + kExitCodes;
+}
