@@ -7,12 +7,23 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "host_error.h"
 
 namespace {
+
+constexpr unsigned kFloatWavHeaderBytes = 58;
+// The RIFF size field counts 32 bits: the header's 50 bytes after it and the data.
+constexpr unsigned long long kLargestWavDataBytes = 0xFFFFFFFFull - (kFloatWavHeaderBytes - 8);
+
+// libsndfile's messages begin "Error : "; the host's own line says that already.
+std::string withoutErrorPrefix(const std::string& message) {
+  const std::string prefix = "Error : ";
+  return message.compare(0, prefix.size(), prefix) == 0 ? message.substr(prefix.size()) : message;
+}
 
 std::string lowerExtension(const std::string& path) {
   const auto slash = path.find_last_of('/');
@@ -53,15 +64,64 @@ std::string temporaryName(const std::string& name, std::size_t limit) {
 
 }  // namespace
 
-int AudioWriter::formatFor(const std::string& path) {
-  const std::string extension = lowerExtension(path);
-  if (extension == "flac") return SF_FORMAT_FLAC | SF_FORMAT_PCM_24;
-  if (extension == "ogg" || extension == "oga") return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-  if (extension == "aif" || extension == "aiff") return SF_FORMAT_AIFF | SF_FORMAT_FLOAT;
-  return SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+// Every format libsndfile writes that takes two channels and has a header of its own, at the finest
+// resolution it holds: 32-bit float where it can, else its widest integer samples, else its codec.
+// Mono-only formats (HTK, IFF, SDS, WVE, XI) and headerless RAW are left out: a stereo effect's
+// output does not fit them, and a raw file does not say what it holds. So is Sound Designer II,
+// which libsndfile writes only by file name, not into the temporary file the output goes to.
+const std::vector<OutputFormat>& outputFormats() {
+  static const std::vector<OutputFormat> formats = [] {
+    const OutputFormat all[] = {
+        {"wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, "WAV, 32-bit float"},
+        {"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "FLAC, 24-bit"},
+        {"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "Ogg Vorbis"},
+        {"oga", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "Ogg Vorbis"},
+        {"opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, "Ogg Opus (8, 12, 16, 24 or 48 kHz)"},
+        {"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, "MP3 (8 to 48 kHz)"},
+        {"aiff", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, "AIFF, 32-bit float"},
+        {"aif", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, "AIFF, 32-bit float"},
+        {"caf", SF_FORMAT_CAF | SF_FORMAT_FLOAT, "Core Audio, 32-bit float"},
+        {"w64", SF_FORMAT_W64 | SF_FORMAT_FLOAT, "Wave64, 32-bit float"},
+        {"rf64", SF_FORMAT_RF64 | SF_FORMAT_FLOAT, "RF64, 32-bit float"},
+        {"au", SF_FORMAT_AU | SF_FORMAT_FLOAT, "Sun/NeXT AU, 32-bit float"},
+        {"snd", SF_FORMAT_AU | SF_FORMAT_FLOAT, "Sun/NeXT AU, 32-bit float"},
+        {"sf", SF_FORMAT_IRCAM | SF_FORMAT_FLOAT, "IRCAM, 32-bit float"},
+        {"mat", SF_FORMAT_MAT5 | SF_FORMAT_FLOAT, "MATLAB 5 / GNU Octave, 32-bit float"},
+        {"nist", SF_FORMAT_NIST | SF_FORMAT_PCM_24, "NIST Sphere, 24-bit"},
+        {"sph", SF_FORMAT_NIST | SF_FORMAT_PCM_24, "NIST Sphere, 24-bit"},
+        {"paf", SF_FORMAT_PAF | SF_FORMAT_PCM_24, "Ensoniq PARIS, 24-bit"},
+        {"pvf", SF_FORMAT_PVF | SF_FORMAT_PCM_32, "Portable Voice Format, 32-bit"},
+        {"voc", SF_FORMAT_VOC | SF_FORMAT_PCM_16, "Creative VOC, 16-bit"},
+        {"avr", SF_FORMAT_AVR | SF_FORMAT_PCM_16, "Audio Visual Research, 16-bit"},
+        {"mpc", SF_FORMAT_MPC2K | SF_FORMAT_PCM_16, "Akai MPC 2000, 16-bit"},
+    };
+    std::vector<OutputFormat> writable;
+    for (const OutputFormat& f : all) {
+      // MP3 and Opus are there only when libsndfile was built with their encoders.
+      SF_INFO info{};
+      info.channels = 2;
+      info.samplerate = 48000;
+      info.format = f.format;
+      if (sf_format_check(&info) != 0) writable.push_back(f);
+    }
+    return writable;
+  }();
+  return formats;
 }
 
-AudioWriter::AudioWriter(const std::string& path, int channels, int sampleRate) : path_(path) {
+const OutputFormat& outputFormatFor(const std::string& path) {
+  const std::string extension = lowerExtension(path);
+  for (const OutputFormat& f : outputFormats()) {
+    if (extension == f.extension) return f;
+  }
+  std::string known;
+  for (const OutputFormat& f : outputFormats()) known += std::string(known.empty() ? "" : " ") + "." + f.extension;
+  const std::string what = extension.empty() ? "has no extension" : "names no format this host writes";
+  throw HostError("'" + path + "' " + what + "; give OUT one of " + known, kExitUsage);
+}
+
+AudioWriter::AudioWriter(const std::string& path, int channels, int sampleRate)
+    : path_(path), channels_(channels), sampleRate_(sampleRate) {
   struct stat status {};
   if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
     throw HostError("cannot write '" + path + "': it is a directory");
@@ -69,7 +129,7 @@ AudioWriter::AudioWriter(const std::string& path, int channels, int sampleRate) 
   SF_INFO info{};
   info.channels = channels;
   info.samplerate = sampleRate;
-  info.format = formatFor(path);
+  info.format = outputFormatFor(path).format;
   if (sf_format_check(&info) == 0) {
     throw HostError("cannot write '" + path + "': its format does not take " + std::to_string(channels) +
                     " channels at " + std::to_string(sampleRate) + " Hz");
@@ -88,12 +148,17 @@ AudioWriter::AudioWriter(const std::string& path, int channels, int sampleRate) 
   }
   temporaryPath_ = buffer.data();
   fchmod(fd, fileModeFromUmask());
+  if (info.format == (SF_FORMAT_WAV | SF_FORMAT_FLOAT)) {
+    wavFd_ = fd;
+    writeFloatWavHeader();
+    return;
+  }
   file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
   if (file_ == nullptr) {
     const std::string reason = sf_strerror(nullptr);
     close(fd);
     unlink(temporaryPath_.c_str());
-    throw HostError("cannot write '" + path + "': " + reason);
+    throw HostError("cannot write '" + path + "': " + withoutErrorPrefix(reason));
   }
   const int encoding = info.format & SF_FORMAT_SUBMASK;
   piecesShapeTheStream_ = encoding == SF_FORMAT_VORBIS || encoding == SF_FORMAT_OPUS ||
@@ -107,22 +172,91 @@ AudioWriter::AudioWriter(const std::string& path, int channels, int sampleRate) 
 
 AudioWriter::~AudioWriter() {
   if (file_ != nullptr) sf_close(file_);
+  if (wavFd_ >= 0) close(wavFd_);
   if (!temporaryPath_.empty()) unlink(temporaryPath_.c_str());
+}
+
+// libsndfile (1.2) writes a float WAV's format chunk in its 16-byte PCM form, without the size of
+// the extension (cbSize) that every format but PCM must carry, and readers such as sox warn about
+// it. So 32-bit float WAV is written here: RIFF, an 18-byte format chunk (IEEE float, cbSize 0),
+// the fact chunk that non-PCM formats carry, and the data, little-endian. The header is written
+// with empty sizes first and again with the true ones on commit.
+void AudioWriter::writeFloatWavHeader() {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "WAV samples are written as the machine holds them");
+  const auto channels = static_cast<std::uint32_t>(channels_);
+  const auto frames = static_cast<std::uint32_t>(wavDataBytes_ / (4u * channels));
+  const auto dataBytes = static_cast<std::uint32_t>(wavDataBytes_);
+  unsigned char header[kFloatWavHeaderBytes];
+  unsigned char* at = header;
+  const auto text = [&at](const char* four) {
+    std::memcpy(at, four, 4);
+    at += 4;
+  };
+  const auto number = [&at](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) *at++ = static_cast<unsigned char>(value >> (8 * i));
+  };
+  text("RIFF");
+  number(kFloatWavHeaderBytes - 8 + dataBytes, 4);
+  text("WAVE");
+  text("fmt ");
+  number(18, 4);
+  number(3, 2);  // WAVE_FORMAT_IEEE_FLOAT
+  number(channels, 2);
+  number(static_cast<std::uint32_t>(sampleRate_), 4);
+  number(static_cast<std::uint32_t>(sampleRate_) * 4u * channels, 4);  // bytes per second
+  number(4u * channels, 2);                                            // bytes per frame
+  number(32, 2);                                                       // bits per sample
+  number(0, 2);                                                        // cbSize: no extension
+  text("fact");
+  number(4, 4);
+  number(frames, 4);
+  text("data");
+  number(dataBytes, 4);
+  if (pwrite(wavFd_, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) {
+    throw HostError("error writing '" + path_ + "': " + std::strerror(errno));
+  }
 }
 
 void AudioWriter::write(const float* interleaved, sf_count_t frames) {
   if (frames == 0) return;
+  if (wavFd_ >= 0) {
+    const auto bytes = static_cast<unsigned long long>(frames) * 4u * static_cast<unsigned>(channels_);
+    if (wavDataBytes_ + bytes > kLargestWavDataBytes) {
+      throw HostError("cannot write '" + path_ + "': a WAV file holds at most 4 GiB; write .w64 or .rf64 instead");
+    }
+    const auto* bytesAt = reinterpret_cast<const char*>(interleaved);
+    std::size_t left = static_cast<std::size_t>(bytes);
+    off_t offset = static_cast<off_t>(kFloatWavHeaderBytes + wavDataBytes_);
+    while (left > 0) {
+      const ssize_t written = pwrite(wavFd_, bytesAt, left, offset);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) throw HostError("error writing '" + path_ + "': " + std::strerror(errno));
+      bytesAt += written;
+      offset += written;
+      left -= static_cast<std::size_t>(written);
+    }
+    wavDataBytes_ += bytes;
+    return;
+  }
   if (sf_writef_float(file_, interleaved, frames) != frames) {
     throw HostError("error writing '" + path_ + "': " + sf_strerror(file_));
   }
 }
 
 void AudioWriter::commit() {
-  sf_write_sync(file_);
-  const int closed = sf_close(file_);
-  file_ = nullptr;
-  if (closed != 0) {
-    throw HostError("error writing '" + path_ + "': " + sf_error_number(closed));
+  if (wavFd_ >= 0) {
+    writeFloatWavHeader();
+    const bool synced = fsync(wavFd_) == 0;
+    const int closed = close(wavFd_);
+    wavFd_ = -1;
+    if (!synced || closed != 0) throw HostError("error writing '" + path_ + "': " + std::strerror(errno));
+  } else {
+    sf_write_sync(file_);
+    const int closed = sf_close(file_);
+    file_ = nullptr;
+    if (closed != 0) {
+      throw HostError("error writing '" + path_ + "': " + sf_error_number(closed));
+    }
   }
   if (std::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
     throw HostError("cannot write '" + path_ + "': " + std::strerror(errno));

@@ -1,23 +1,37 @@
-// An audio file written through libsndfile into a temporary file beside its destination and
-// renamed into place only when complete, so no failure leaves a truncated or clobbered file.
+// An audio file written into a temporary file beside its destination and renamed into place only
+// when complete, so no failure leaves a truncated or clobbered file. The format follows the
+// destination's extension.
 #pragma once
 
 #include <sndfile.h>
 
 #include <string>
+#include <vector>
+
+// One format an output file can be written in.
+struct OutputFormat {
+  const char* extension;    // lower case, without the dot
+  int format;               // libsndfile's major format and subtype
+  const char* description;  // as the help lists it
+};
+
+// The formats the libsndfile this program runs with can write, in the order the help lists them.
+const std::vector<OutputFormat>& outputFormats();
+
+// The format OUT's extension (case ignored) names. Throws HostError (kExitUsage) naming the
+// extensions that can be written when there is none.
+const OutputFormat& outputFormatFor(const std::string& path);
 
 // One thread at a time (the render loop's).
 class AudioWriter {
  public:
-  // The format follows the extension: .wav and anything else 32-bit float WAV, .flac 24-bit FLAC,
-  // .ogg Vorbis, .aif/.aiff 32-bit float AIFF. Throws HostError when the file cannot be made.
+  // Throws HostError when the file cannot be made: an extension that names no format, a format that
+  // does not take these channels or this rate, a folder that is missing or not writable.
   AudioWriter(const std::string& path, int channels, int sampleRate);
   // Without commit(), removes the temporary file and leaves the destination as it was.
   ~AudioWriter();
   AudioWriter(const AudioWriter&) = delete;
   AudioWriter& operator=(const AudioWriter&) = delete;
-
-  static int formatFor(const std::string& path);
 
   void write(const float* interleaved, sf_count_t frames);
   // Whether the encoded stream depends on how the frames are handed to write(): the lossy encoders
@@ -28,8 +42,15 @@ class AudioWriter {
   void commit();
 
  private:
+  void writeFloatWavHeader();
+
   std::string path_;
   std::string temporaryPath_;
   SNDFILE* file_ = nullptr;
   bool piecesShapeTheStream_ = false;
+  // 32-bit float WAV is written here, not through libsndfile (see audio_writer.cpp).
+  int wavFd_ = -1;
+  int channels_ = 0;
+  int sampleRate_ = 0;
+  unsigned long long wavDataBytes_ = 0;
 };

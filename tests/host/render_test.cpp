@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -152,12 +153,61 @@ TEST_P(OutputFormat, FollowsTheExtensionAndKeepsTheSampleRate) {
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.flac", std::string("out.") + c.extension}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, OutputFormat,
-                         testing::Values(FormatCase{"wav", SF_FORMAT_WAV, true}, FormatCase{"flac", SF_FORMAT_FLAC, true},
-                                         FormatCase{"aiff", SF_FORMAT_AIFF, true},
-                                         FormatCase{"ogg", SF_FORMAT_OGG, false},
-                                         FormatCase{"f32", SF_FORMAT_WAV, true}),
-                         [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.extension); });
+// Every format the help lists, by each of its extensions; exact where the format is float or 24-bit.
+INSTANTIATE_TEST_SUITE_P(
+    Formats, OutputFormat,
+    testing::Values(FormatCase{"wav", SF_FORMAT_WAV, true}, FormatCase{"WAV", SF_FORMAT_WAV, true},
+                    FormatCase{"flac", SF_FORMAT_FLAC, true}, FormatCase{"ogg", SF_FORMAT_OGG, false},
+                    FormatCase{"oga", SF_FORMAT_OGG, false}, FormatCase{"opus", SF_FORMAT_OGG, false},
+                    FormatCase{"mp3", SF_FORMAT_MPEG, false}, FormatCase{"aiff", SF_FORMAT_AIFF, true},
+                    FormatCase{"aif", SF_FORMAT_AIFF, true}, FormatCase{"caf", SF_FORMAT_CAF, true},
+                    FormatCase{"w64", SF_FORMAT_W64, true}, FormatCase{"rf64", SF_FORMAT_RF64, true},
+                    FormatCase{"au", SF_FORMAT_AU, true}, FormatCase{"snd", SF_FORMAT_AU, true},
+                    FormatCase{"sf", SF_FORMAT_IRCAM, true}, FormatCase{"mat", SF_FORMAT_MAT5, true},
+                    FormatCase{"nist", SF_FORMAT_NIST, true}, FormatCase{"sph", SF_FORMAT_NIST, true},
+                    FormatCase{"paf", SF_FORMAT_PAF, true},
+                    FormatCase{"pvf", SF_FORMAT_PVF, true}, FormatCase{"voc", SF_FORMAT_VOC, false},
+                    FormatCase{"avr", SF_FORMAT_AVR, false}, FormatCase{"mpc", SF_FORMAT_MPC2K, false}),
+    [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.extension); });
+
+std::uint32_t littleEndian(const std::string& bytes, std::size_t at, int size) {
+  std::uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  return value;
+}
+
+// A float WAV's format chunk carries the extension size (cbSize) that every format but PCM must,
+// so readers such as sox take it without warning; the fact chunk holds the length in frames.
+TEST(Render, FloatWavHeaderIsCompleteAndItsSizesAgree) {
+  ScratchFolder folder;
+  writeAudio(folder.path("in.wav"), noise(2, kRate, 1000));
+  const HostRun run = runHost({"render", folder.path("in.wav"), folder.path("out.wav"), "--plugin",
+                               probePlugin("2x2"), "--tail", "0", "--block", "300"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string bytes = fileBytes(folder.path("out.wav"));
+  ASSERT_EQ(bytes.size(), 58u + 1000u * 8u);
+  EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+  EXPECT_EQ(littleEndian(bytes, 4, 4), bytes.size() - 8);
+  EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+  EXPECT_EQ(littleEndian(bytes, 16, 4), 18u);          // the format chunk's size, with cbSize
+  EXPECT_EQ(littleEndian(bytes, 20, 2), 3u);           // IEEE float
+  EXPECT_EQ(littleEndian(bytes, 22, 2), 2u);           // channels
+  EXPECT_EQ(littleEndian(bytes, 24, 4), static_cast<std::uint32_t>(kRate));
+  EXPECT_EQ(littleEndian(bytes, 28, 4), static_cast<std::uint32_t>(kRate) * 8u);
+  EXPECT_EQ(littleEndian(bytes, 32, 2), 8u);           // bytes per frame
+  EXPECT_EQ(littleEndian(bytes, 34, 2), 32u);          // bits per sample
+  EXPECT_EQ(littleEndian(bytes, 36, 2), 0u);           // cbSize: no extension follows
+  EXPECT_EQ(bytes.substr(38, 4), "fact");
+  EXPECT_EQ(littleEndian(bytes, 42, 4), 4u);
+  EXPECT_EQ(littleEndian(bytes, 46, 4), 1000u);        // frames
+  EXPECT_EQ(bytes.substr(50, 4), "data");
+  EXPECT_EQ(littleEndian(bytes, 54, 4), 8000u);
+  // The samples are the probe's, as libsndfile reads them back.
+  const Audio in = readAudio(folder.path("in.wav"));
+  const Audio out = readAudio(folder.path("out.wav"));
+  ASSERT_EQ(out.frames, 1000);
+  for (sf_count_t i = 0; i < out.frames; ++i) ASSERT_EQ(out.at(i, 0), in.at(i, 0)) << "frame " << i;
+}
 
 TEST(Render, ReplacesAnExistingOutputWholeAndSummarisesOnOneLine) {
   ScratchFolder folder;
