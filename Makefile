@@ -123,12 +123,14 @@ tsan:
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target resonance_engine_test resonance_plugin
 	$(TSAN_BUILD)/tests/resonance_engine_test
 
-# Only what the demo needs: the plug-in and the host, not the tests. The editor's pictures are taken on the
-# current display, or on a private Xvfb when there is none.
+# Only what the demo needs: the plug-in, the host and the LV2 bundle (small, and what the README's LV2 commands
+# run), not the tests. The editor's pictures are taken on the current display, or on a private Xvfb when there
+# is none.
 demo:
 	tools/deps.sh demo
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
-	cmake --build $(BUILD) -j $(JOBS) --target resonance_plugin resonance_host
+	cmake --build $(BUILD) -j $(JOBS) --target resonance_plugin resonance_host resonance_lv2 resonance_lv2_ui \
+	  resonance_lv2_data
 	$(BUILD)/resonance demo out/
 	$(BUILD)/resonance snapshot out/editor.png
 	$(BUILD)/resonance snapshot out/editor-about.png --click 300,40

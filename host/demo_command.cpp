@@ -1,10 +1,13 @@
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <set>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "audio_writer.h"
@@ -41,6 +44,19 @@ std::string joinPath(const std::string& directory, const std::string& name) {
   return directory.empty() || directory.back() == '/' ? directory + name : directory + "/" + name;
 }
 
+// OUTDIR itself may be new, as render's OUT may; the folder that holds it must exist, as render's
+// must, so a mistyped path is refused rather than built.
+void makeFolder(const std::string& directory) {
+  struct stat status {};
+  if (stat(directory.c_str(), &status) == 0) {
+    if (!S_ISDIR(status.st_mode)) throw HostError("cannot make '" + directory + "': it is not a directory");
+    return;
+  }
+  if (mkdir(directory.c_str(), 0777) != 0) {
+    throw HostError("cannot make '" + directory + "': " + std::strerror(errno));
+  }
+}
+
 }  // namespace
 
 int runDemo(const CommandLine& line, const std::string& pluginPath, const volatile std::sig_atomic_t* stop) {
@@ -54,9 +70,7 @@ int runDemo(const CommandLine& line, const std::string& pluginPath, const volati
     programs = plugin.programNames();
   }
 
-  std::error_code error;
-  std::filesystem::create_directories(directory, error);
-  if (error) throw HostError("cannot make '" + directory + "': " + error.message());
+  makeFolder(directory);
 
   const std::string dryPath = joinPath(directory, "dry.wav");
   const std::vector<float> phrase = demoPhrase();
@@ -72,15 +86,21 @@ int runDemo(const CommandLine& line, const std::string& pluginPath, const volati
   const bool hasPrograms = !programs.empty();
   if (!hasPrograms) programs.push_back("as loaded");
 
-  std::size_t nameWidth = 7;
-  for (const std::string& name : programs) nameWidth = std::max(nameWidth, trimmed(name).size());
-  std::printf("%-*s  %-28s  %9s  %9s  %10s\n", static_cast<int>(nameWidth), "program", "file", "peak dBFS",
-              "RMS dBFS", "ring-out s");
   std::set<std::string> taken;
+  std::vector<std::string> outputs;
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    outputs.push_back(joinPath(directory, fileStem(programs[i], static_cast<int>(i), taken) + ".wav"));
+  }
+  std::size_t nameWidth = 7, fileWidth = 4;
+  for (const std::string& name : programs) nameWidth = std::max(nameWidth, trimmed(name).size());
+  for (const std::string& output : outputs) fileWidth = std::max(fileWidth, output.size());
+  const auto width = [](std::size_t w) { return static_cast<int>(w); };
+  std::printf("%-*s  %-*s  %9s  %9s  %6s\n", width(nameWidth), "program", width(fileWidth), "file", "peak dBFS",
+              "RMS dBFS", "tail s");
   for (std::size_t i = 0; i < programs.size(); ++i) {
     RenderJob job;
     job.input = dryPath;
-    job.output = joinPath(directory, fileStem(programs[i], static_cast<int>(i), taken) + ".wav");
+    job.output = outputs[i];
     if (hasPrograms) job.program = std::to_string(i);
     job.blockSize = line.blockSize;
     job.verbose = line.verbose;
@@ -89,10 +109,10 @@ int runDemo(const CommandLine& line, const std::string& pluginPath, const volati
 
     const double samples = static_cast<double>(stats.outputFrames) * 2.0;
     const double rms = samples > 0.0 ? std::sqrt(stats.sumOfSquares / samples) : 0.0;
-    const double ringOut =
-        std::max(0.0, static_cast<double>(stats.lastAudibleFrame + 1 - stats.inputFrames) / kDemoSampleRate);
-    std::printf("%-*s  %-28s  %9s  %9s  %10.2f\n", static_cast<int>(nameWidth), trimmed(programs[i]).c_str(),
-                job.output.c_str(), decibels(stats.peak).c_str(), decibels(rms).c_str(), ringOut);
+    // The tail as render reports it: the frames rendered after the input, by the automatic rule.
+    const double tail = static_cast<double>(stats.outputFrames - stats.inputFrames) / kDemoSampleRate;
+    std::printf("%-*s  %-*s  %9s  %9s  %6.2f\n", width(nameWidth), trimmed(programs[i]).c_str(), width(fileWidth),
+                job.output.c_str(), decibels(stats.peak).c_str(), decibels(rms).c_str(), tail);
   }
   return 0;
 }
