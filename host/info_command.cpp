@@ -43,6 +43,13 @@ std::vector<std::string> flagNames(VstInt32 flags) {
   return names;
 }
 
+// An index the plug-in announces but gives no name, label or text: one that carries nothing.
+constexpr char kCarriesNothing[] = "(carries nothing)";
+
+bool carriesNothing(const ParameterRow& p) {
+  return trimmed(p.name).empty() && trimmed(p.label).empty() && trimmed(p.display).empty();
+}
+
 std::string padded(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
@@ -73,6 +80,12 @@ void printTable(const std::string& path, const PluginInstance& plugin, const std
                 padded("label", labelWidth).c_str(), padded("display", displayWidth).c_str(), "value");
   }
   for (const ParameterRow& p : parameters) {
+    if (carriesNothing(p)) {
+      std::printf("  %5d  %s  %.6f\n", p.index,
+                  padded(kCarriesNothing, nameWidth + labelWidth + displayWidth + 4).c_str(),
+                  static_cast<double>(p.value));
+      continue;
+    }
     std::printf("  %5d  %s  %s  %s  %.6f\n", p.index, padded(trimmed(p.name), nameWidth).c_str(),
                 padded(trimmed(p.label), labelWidth).c_str(), padded(trimmed(p.display), displayWidth).c_str(),
                 static_cast<double>(p.value));
@@ -106,9 +119,11 @@ void printJson(const std::string& path, const PluginInstance& plugin, const std:
   for (std::size_t i = 0; i < parameters.size(); ++i) {
     const ParameterRow& p = parameters[i];
     out += i == 0 ? "\n" : ",\n";
-    out += "    {\"index\": " + std::to_string(p.index) + ", \"name\": " + jsonString(p.name) +
-           ", \"label\": " + jsonString(p.label) + ", \"display\": " + jsonString(p.display) +
-           ", \"value\": " + jsonNumber(p.value) + "}";
+    out += "    {\"index\": " + std::to_string(p.index) + ", \"name\": " + jsonString(trimmed(p.name)) +
+           ", \"label\": " + jsonString(trimmed(p.label)) + ", \"display\": " + jsonString(trimmed(p.display)) +
+           ", \"value\": " + jsonNumber(p.value) + ", \"carriesNothing\": " + (carriesNothing(p) ? "true" : "false") +
+           ", \"raw\": {\"name\": " + jsonString(p.name) + ", \"label\": " + jsonString(p.label) +
+           ", \"display\": " + jsonString(p.display) + "}}";
   }
   out += parameters.empty() ? "],\n" : "\n  ],\n";
   out += "  \"currentProgram\": " + std::to_string(current) + ",\n";

@@ -28,7 +28,7 @@ TEST(Info, TableShowsRecordParametersAndPrograms) {
   }
 }
 
-TEST(Info, JsonKeepsTextsExactlyAndLeavesTheProgramAsItWas) {
+TEST(Info, JsonTrimsTextsKeepsTheRawBytesAndLeavesTheProgramAsItWas) {
   // The probe answers no indexed program names, so the host reads them by selecting each program:
   // the values it shows are still those of the program that was current.
   const HostRun run = runHost({"info", "--json", "--plugin", probePlugin("2x2")});
@@ -47,9 +47,12 @@ TEST(Info, JsonKeepsTextsExactlyAndLeavesTheProgramAsItWas) {
             "  \"flagNames\": [\"replacing\"],\n"
             "  \"initialDelay\": 0,\n"
             "  \"parameters\": [\n"
-            "    {\"index\": 0, \"name\": \" Delay \", \"label\": \"s\", \"display\": \"low\", \"value\": 0},\n"
-            "    {\"index\": 1, \"name\": \"Clock\", \"label\": \"\", \"display\": \"low\", \"value\": 0},\n"
-            "    {\"index\": 2, \"name\": \"Slow\", \"label\": \"\", \"display\": \"low\", \"value\": 0}\n"
+            "    {\"index\": 0, \"name\": \"Delay\", \"label\": \"s\", \"display\": \"low\", \"value\": 0, "
+            "\"carriesNothing\": false, \"raw\": {\"name\": \" Delay \", \"label\": \"s\", \"display\": \"low\"}},\n"
+            "    {\"index\": 1, \"name\": \"Clock\", \"label\": \"\", \"display\": \"low\", \"value\": 0, "
+            "\"carriesNothing\": false, \"raw\": {\"name\": \"Clock\", \"label\": \"\", \"display\": \"low\"}},\n"
+            "    {\"index\": 2, \"name\": \"Slow\", \"label\": \"\", \"display\": \"low\", \"value\": 0, "
+            "\"carriesNothing\": false, \"raw\": {\"name\": \"Slow\", \"label\": \"\", \"display\": \"low\"}}\n"
             "  ],\n"
             "  \"currentProgram\": 0,\n"
             "  \"programs\": [\n"

@@ -147,6 +147,28 @@ TEST(OurPlugin, IsTheDefaultPlugIn) {
   }
 }
 
+// Index 8 is announced and carries nothing: both forms of info say so, and no other index.
+TEST(OurPlugin, InfoSaysIndexEightCarriesNothing) {
+  const HostRun table = runHost({"info"});
+  ASSERT_EQ(table.exitCode, 0) << table.err;
+  EXPECT_NE(table.out.find("\n      8  (carries nothing)"), std::string::npos) << table.out;
+  EXPECT_EQ(table.out.find("(carries nothing)"), table.out.rfind("(carries nothing)"));
+  const HostRun json = runHost({"info", "--json"});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  EXPECT_NE(json.out.find("{\"index\": 8, \"name\": \"\", \"label\": \"\", \"display\": \"\", \"value\": 0, "
+                          "\"carriesNothing\": true, \"raw\": {\"name\": \"\", \"label\": \"\", \"display\": \"\"}}"),
+            std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("{\"index\": 0, \"name\": \"Output\", \"label\": \"dB\""), std::string::npos);
+  EXPECT_NE(json.out.find("\"raw\": {\"name\": \" Output \", \"label\": \"   dB   \""), std::string::npos);
+  std::size_t count = 0;
+  for (auto at = json.out.find("\"carriesNothing\": true"); at != std::string::npos;
+       at = json.out.find("\"carriesNothing\": true", at + 1)) {
+    ++count;
+  }
+  EXPECT_EQ(count, 1u);
+}
+
 TEST(OurPlugin, DemoRendersTheSixFactoryPrograms) {
   ScratchFolder folder;
   const HostRun run = runHost({"demo", folder.path("out"), "--plugin", RESONANCE_PLUGIN});
