@@ -68,6 +68,9 @@ TEST_P(BadInputs, OneLineNonZeroExitAndNothingWritten) {
 const std::string kProbe = PROBE_PLUGIN_DIR "/host_probe_2x2.so";
 const std::string kParameters = "parameters: Delay, Clock, Slow (or an index 0 to 2)";
 const std::string kPrograms = "programs: Straight, Echo (or a number 0 to 1)";
+const std::string kWritable =
+    "give OUT one of .wav .flac .ogg .oga .opus .mp3 .aiff .aif .caf .w64 .rf64 .au .snd .sf .mat .nist .sph .paf "
+    ".pvf .voc .avr .mpc";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadInputs,
@@ -94,6 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "--set delay: 'half' is not a number"},
         BadInput{"output_folder_missing", {"render", "{in}", "{folder}none/out.wav", "--plugin", kProbe}, 1,
                  "cannot write '{folder}none/out.wav': No such file or directory"},
+        BadInput{"output_extension_names_no_format", {"render", "{in}", "{folder}out.mp4", "--plugin", kProbe}, 2,
+                 "'{folder}out.mp4' names no format this host writes; " + kWritable},
+        BadInput{"output_without_extension", {"render", "{in}", "{folder}out", "--plugin", kProbe}, 2,
+                 "'{folder}out' has no extension; " + kWritable},
+        BadInput{"demo_folder_in_a_missing_folder", {"demo", "{folder}none/out", "--plugin", kProbe}, 1,
+                 "cannot make '{folder}none/out': No such file or directory"},
+        BadInput{"demo_folder_is_a_file", {"demo", "{text}", "--plugin", kProbe}, 1,
+                 "cannot make '{text}': it is not a directory"},
         BadInput{"output_is_a_folder", {"render", "{in}", "{dir}", "--plugin", kProbe}, 1,
                  "cannot write '{dir}': it is a directory"},
         BadInput{"output_is_the_input", {"render", "{in}", "{in}", "--plugin", kProbe}, 1,
