@@ -87,23 +87,30 @@ void CFrame::idle() {
   present();
 }
 
-void CFrame::onMouseDown(const CPoint& where, CButtonState buttons) {
-  if (pressedView || !CRect(0, 0, size.width(), size.height()).pointInside(where)) return;
-  CView* target = nullptr;
+CView* CFrame::viewAt(const CPoint& where) const {
+  if (!CRect(0, 0, size.width(), size.height()).pointInside(where)) return nullptr;
   if (modalView) {
-    if (modalView->getViewSize().pointInside(where) && modalView->getMouseEnabled()) target = modalView;
-  } else {
-    for (auto it = views.rbegin(); it != views.rend(); ++it) {
-      if ((*it)->getViewSize().pointInside(where) && (*it)->getMouseEnabled()) {
-        target = *it;
-        break;
-      }
-    }
+    return modalView->getViewSize().pointInside(where) && modalView->getMouseEnabled() ? modalView : nullptr;
   }
+  for (auto it = views.rbegin(); it != views.rend(); ++it) {
+    if ((*it)->getViewSize().pointInside(where) && (*it)->getMouseEnabled()) return *it;
+  }
+  return nullptr;
+}
+
+void CFrame::onMouseDown(const CPoint& where, CButtonState buttons) {
+  if (pressedView) return;
+  CView* target = viewAt(where);
   if (target && target->mouse(&context, where, buttons)) {
     // The view may have left the frame while handling the press; only a view still held receives the rest.
     if (std::find(views.begin(), views.end(), target) != views.end()) pressedView = target;
   }
+  present();
+}
+
+void CFrame::onMouseWheel(const CPoint& where, float notches, CButtonState buttons) {
+  if (pressedView) return;
+  if (CView* target = viewAt(where)) target->onWheel(&context, where, notches, buttons);
   present();
 }
 

@@ -57,6 +57,9 @@ class CFrame {
   void onMouseDown(const CPoint& where, CButtonState buttons);
   void onMouseMoved(const CPoint& where, CButtonState buttons);
   void onMouseUp(const CPoint& where, CButtonState buttons);
+  // The wheel, turned by `notches` with the pointer at `where`: to the view a press there would reach. Ignored
+  // while a press is held, so a drag and the wheel never move a control at once.
+  void onMouseWheel(const CPoint& where, float notches, CButtonState buttons);
 
   std::int32_t getWidth() const { return size.width(); }
   std::int32_t getHeight() const { return size.height(); }
@@ -70,6 +73,8 @@ class CFrame {
 
  private:
   void present();
+  // The view a press at `where` goes to, or null.
+  CView* viewAt(const CPoint& where) const;
 
   CRect size;
   AEffGUIEditor* editor;

@@ -15,6 +15,8 @@ constexpr double kStartAngle = 225.0;
 constexpr double kArc = 270.0;
 constexpr double kLinearRange = 200.0;
 constexpr double kFineLinearRange = 300.0;
+constexpr double kNotchesPerRange = 100.0;
+constexpr double kFineNotchesPerRange = 500.0;
 }  // namespace
 
 CKnob::CKnob(const CRect& size, CControlListener* listener, std::int32_t tag, CBitmap* background, CBitmap* handle,
@@ -117,6 +119,13 @@ void CKnob::mouseMoved(CDrawContext* context, const CPoint& where, CButtonState 
       return;
     }
   }
+}
+
+bool CKnob::onWheel(CDrawContext* context, const CPoint& /*where*/, float notches, CButtonState buttons) {
+  if (drag != Drag::none) return false;
+  const double perRange = (buttons & kShift) ? kFineNotchesPerRange : kNotchesPerRange;
+  changeValue(context, getValue() + static_cast<double>(notches) * (vmax - vmin) / perRange);
+  return true;
 }
 
 void CKnob::mouseUp(CDrawContext* /*context*/, const CPoint& /*where*/, CButtonState /*buttons*/) {

@@ -17,6 +17,9 @@ class CKnob : public CControl {
   bool mouse(CDrawContext* context, const CPoint& where, CButtonState buttons) override;
   void mouseMoved(CDrawContext* context, const CPoint& where, CButtonState buttons) override;
   void mouseUp(CDrawContext* context, const CPoint& where, CButtonState buttons) override;
+  // A notch turns the knob by a hundredth of its range (a five-hundredth with Shift), up for a turn away from
+  // the user, through the same change and listener call as a drag.
+  bool onWheel(CDrawContext* context, const CPoint& where, float notches, CButtonState buttons) override;
 
   CBitmap* getHandle() const { return handle; }
   const CPoint& getBackgroundOffset() const { return offset; }

@@ -12,3 +12,6 @@ void CView::update(CDrawContext* context) {
 bool CView::mouse(CDrawContext* /*context*/, const CPoint& /*where*/, CButtonState /*buttons*/) { return false; }
 void CView::mouseMoved(CDrawContext* /*context*/, const CPoint& /*where*/, CButtonState /*buttons*/) {}
 void CView::mouseUp(CDrawContext* /*context*/, const CPoint& /*where*/, CButtonState /*buttons*/) {}
+bool CView::onWheel(CDrawContext* /*context*/, const CPoint& /*where*/, float /*notches*/, CButtonState /*buttons*/) {
+  return false;
+}

@@ -29,6 +29,9 @@ class CView {
   virtual bool mouse(CDrawContext* context, const CPoint& where, CButtonState buttons);
   virtual void mouseMoved(CDrawContext* context, const CPoint& where, CButtonState buttons);
   virtual void mouseUp(CDrawContext* context, const CPoint& where, CButtonState buttons);
+  // The mouse wheel turned by `notches` (positive away from the user, fractions from fine-grained wheels) with
+  // the pointer over the view. Answers whether the view used it. The base ignores it.
+  virtual bool onWheel(CDrawContext* context, const CPoint& where, float notches, CButtonState buttons);
 
   void setDirty(bool state = true) { dirty.store(state, std::memory_order_relaxed); }
   bool isDirty() const { return dirty.load(std::memory_order_relaxed); }

@@ -23,6 +23,9 @@ void OffscreenWindow::present(const CPixel* pixels, std::int32_t sourceWidth, st
 void OffscreenWindow::mouseDown(const CPoint& where, CButtonState buttons) { frame.onMouseDown(where, buttons); }
 void OffscreenWindow::mouseMove(const CPoint& where, CButtonState buttons) { frame.onMouseMoved(where, buttons); }
 void OffscreenWindow::mouseUp(const CPoint& where, CButtonState buttons) { frame.onMouseUp(where, buttons); }
+void OffscreenWindow::wheel(const CPoint& where, float notches, CButtonState buttons) {
+  frame.onMouseWheel(where, notches, buttons);
+}
 
 void OffscreenWindow::click(const CPoint& where, CButtonState buttons) {
   mouseDown(where, buttons);

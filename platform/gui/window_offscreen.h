@@ -21,6 +21,7 @@ class OffscreenWindow : public Window {
   void mouseDown(const CPoint& where, CButtonState buttons);
   void mouseMove(const CPoint& where, CButtonState buttons);
   void mouseUp(const CPoint& where, CButtonState buttons);
+  void wheel(const CPoint& where, float notches, CButtonState buttons);
   // A press and release at one point.
   void click(const CPoint& where, CButtonState buttons);
 

@@ -11,6 +11,11 @@ const wchar_t kClassName[] = L"ResonanceFrame";
 // The class is registered when the first window opens and unregistered when the last one goes, so that the
 // library can be unloaded and loaded again. User-interface thread only.
 int openWindows = 0;
+// The system posts wheel messages to the window with the keyboard focus, which is the host's, never the
+// editor's child under the pointer. A hook on the user-interface thread's own queue, set while any editor
+// window is open, readdresses them to the editor window under the pointer before they are dispatched, so the
+// wheel turns what it points at without the editor taking the focus from the host.
+HHOOK wheelHook = nullptr;
 
 bool registerClass() {
   if (openWindows > 0) return true;
@@ -25,7 +30,10 @@ bool registerClass() {
 }
 
 void unregisterClass() {
-  if (openWindows == 0) UnregisterClassW(kClassName, hInstance);
+  if (openWindows > 0) return;
+  UnregisterClassW(kClassName, hInstance);
+  if (wheelHook) UnhookWindowsHookEx(wheelHook);
+  wheelHook = nullptr;
 }
 
 CPoint pointOf(LPARAM lParam) {
@@ -62,6 +70,9 @@ std::unique_ptr<Win32Window> Win32Window::open(CFrame& frame, void* parent) {
   if (!made) {
     unregisterClass();
     return nullptr;
+  }
+  if (openWindows == 0) {
+    wheelHook = SetWindowsHookExW(WH_GETMESSAGE, &Win32Window::redirectWheel, nullptr, GetCurrentThreadId());
   }
   ++openWindows;
   window->counted = true;
@@ -129,6 +140,21 @@ LRESULT CALLBACK Win32Window::windowProcedure(HWND window, UINT message, WPARAM 
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
+LRESULT CALLBACK Win32Window::redirectWheel(int code, WPARAM removal, LPARAM message) {
+  if (code == HC_ACTION && removal == PM_REMOVE) {
+    MSG& taken = *reinterpret_cast<MSG*>(message);
+    if (taken.message == WM_MOUSEWHEEL) {
+      const POINT pointer{static_cast<std::int16_t>(LOWORD(taken.lParam)), static_cast<std::int16_t>(HIWORD(taken.lParam))};
+      HWND under = WindowFromPoint(pointer);
+      if (under && under != taken.hwnd &&
+          GetWindowLongPtrW(under, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&Win32Window::windowProcedure)) {
+        taken.hwnd = under;
+      }
+    }
+  }
+  return CallNextHookEx(wheelHook, code, removal, message);
+}
+
 LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT: {
@@ -180,6 +206,14 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       pressed = false;
       ReleaseCapture();
       frame.onMouseUp(lastPoint, buttons);
+      return 0;
+    }
+    case WM_MOUSEWHEEL: {
+      // The pointer comes in screen coordinates, the turn in 120ths of a notch (finer wheels send less).
+      POINT pointer{static_cast<std::int16_t>(LOWORD(lParam)), static_cast<std::int16_t>(HIWORD(lParam))};
+      ScreenToClient(handle, &pointer);
+      const float notches = static_cast<float>(GET_WHEEL_DELTA_WPARAM(wParam)) / static_cast<float>(WHEEL_DELTA);
+      frame.onMouseWheel(CPoint(pointer.x, pointer.y), notches, buttonsOf(GET_KEYSTATE_WPARAM(wParam)));
       return 0;
     }
     case WM_CAPTURECHANGED:

@@ -30,6 +30,8 @@ class Win32Window : public Window {
   explicit Win32Window(CFrame& frame);
 
   static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // Hands a wheel message taken from this thread's queue to the editor window under the pointer.
+  static LRESULT CALLBACK redirectWheel(int code, WPARAM removal, LPARAM message);
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   // Copies `area` of `pixels` (rows of `width`) to the same place on `dc`.
   static void blit(HDC dc, const CPixel* pixels, std::int32_t width, std::int32_t height, const CRect& area);

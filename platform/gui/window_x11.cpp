@@ -196,7 +196,8 @@ CButtonState heldButtons(unsigned int state) {
   return flags;
 }
 
-// The kit's flag for an X button; 0 for the wheel and the extra buttons, which the kit has no use for.
+// The kit's flag for an X button; 0 for the wheel (buttons 4 and 5, taken apart as notches) and the extra
+// buttons, which the kit has no use for.
 CButtonState buttonFlag(unsigned int button) {
   switch (button) {
     case Button1: return kLButton;
@@ -446,6 +447,15 @@ void X11Window::pumpEvents() {
         exposed = true;
         break;
       case ButtonPress: {
+        // The wheel comes as presses of buttons 4 (away from the user) and 5 (towards), each press one notch;
+        // their releases are not presses of a button the frame knows, and pass.
+        if (event.xbutton.button == Button4 || event.xbutton.button == Button5) {
+          endLostPresses(event.xbutton.state);
+          state->pointer = CPoint(event.xbutton.x, event.xbutton.y);
+          frame.onMouseWheel(state->pointer, event.xbutton.button == Button4 ? 1.0f : -1.0f,
+                             heldButtons(event.xbutton.state) | modifiers(event.xbutton.state));
+          break;
+        }
         const CButtonState flag = buttonFlag(event.xbutton.button);
         if (flag == 0) break;
         endLostPresses(event.xbutton.state);

@@ -1,5 +1,5 @@
 // What the user does on the face reaches the effect and the host as automation: a control-click resets a knob
-// to its default, a drag moves it, the key switches bypass, and the about plate opens from the title band and,
+// to its default, a drag or the wheel moves it, the key switches bypass, and the about plate opens from the title band and,
 // while shown, keeps the knobs from taking clicks.
 #include <gtest/gtest.h>
 
@@ -66,6 +66,35 @@ TEST(EditorGestures, DragMovesAKnobLinearlyWhateverModeTheHostSetBeforeOpen) {
   EXPECT_NEAR(host.getParameter(kDecay), 0.25f + 0.2f, 1e-6);
   EXPECT_EQ(host.automation.back().value, host.getParameter(kDecay));
   EXPECT_EQ(host.view<CKnob>(kDecayKnobView)->getValue(), host.getParameter(kDecay));
+}
+
+// The wheel turns each knob it points at by a hundredth of its range per notch, through the same road as a drag:
+// the effect stores it and the host hears automation. With the about plate shown, it turns nothing.
+TEST(EditorGestures, WheelTurnsTheKnobUnderThePointerAndTheHostHearsIt) {
+  EditorHost host;
+  host.open();
+  host.idle();
+  for (const DefaultRow& row : kDefaults) {
+    SCOPED_TRACE(row.index);
+    const float before = host.getParameter(row.index);
+    host.automation.clear();
+    host.window()->wheel(host.centreOf(row.view), 2.0f, 0);
+    EXPECT_NEAR(host.getParameter(row.index), before + 0.02f, 1e-6);
+    ASSERT_EQ(host.automation.size(), 1u);
+    EXPECT_EQ(host.automation[0].index, row.index);
+    EXPECT_EQ(host.automation[0].value, host.getParameter(row.index));
+    EXPECT_EQ(host.view<CKnob>(row.view)->getValue(), host.getParameter(row.index));
+  }
+  host.automation.clear();
+  host.window()->wheel(CPoint(162, 176), 1.0f, 0);  // the bypass key takes no wheel
+  EXPECT_TRUE(host.automation.empty());
+  host.window()->click(CPoint(300, 40), kLButton);
+  ASSERT_EQ(host.frame()->getModalView(), host.view<AboutSplash>(kAboutSplashView));
+  const float decay = host.getParameter(kDecay);
+  host.window()->wheel(host.centreOf(kDecayKnobView), 3.0f, 0);
+  host.window()->wheel(CPoint(10, 100), 3.0f, 0);
+  EXPECT_EQ(host.getParameter(kDecay), decay);
+  EXPECT_TRUE(host.automation.empty());
 }
 
 TEST(EditorGestures, KeySwitchesBypassAndTheLampLightsOnTheIdleAfter) {

@@ -174,3 +174,54 @@ TEST_F(KnobTest, ControlClickSetsAndReportsTheDefaultValue) {
   EXPECT_EQ(knob->getValue(), 0.5f);
   EXPECT_TRUE(listener.calls.empty());
 }
+
+TEST_F(KnobTest, WheelTurnsByAHundredthPerNotchAndAFiveHundredthWithShift) {
+  struct Case {
+    const char* name;
+    float start;
+    float notches;
+    CButtonState buttons;
+    float expected;
+  };
+  const Case cases[] = {
+      {"one notch away", 0.5f, 1.0f, 0, 0.51f},
+      {"three notches towards", 0.5f, -3.0f, 0, 0.47f},
+      {"shift: finer", 0.5f, 1.0f, kShift, 0.502f},
+      {"shift, towards", 0.5f, -5.0f, kShift, 0.49f},
+      {"a fine wheel's part of a notch", 0.5f, 0.25f, 0, 0.5025f},
+      {"stops at the top", 0.995f, 2.0f, 0, 1.0f},
+      {"stops at the bottom", 0.005f, -2.0f, 0, 0.0f},
+      {"control is no reset", 0.5f, 1.0f, kControl, 0.51f},
+  };
+  for (const Case& c : cases) {
+    knob->setValue(c.start);
+    listener.calls.clear();
+    window().wheel(CPoint(72, 93), c.notches, c.buttons);
+    EXPECT_NEAR(knob->getValue(), c.expected, 1e-6) << c.name;
+    // Through the listener, as a drag: the editor tells the host.
+    ASSERT_EQ(listener.calls.size(), 1u) << c.name;
+    EXPECT_EQ(listener.calls[0].first, knob);
+    EXPECT_EQ(listener.calls[0].second, knob->getValue()) << c.name;
+  }
+  // At an end, a notch further changes nothing and tells no one.
+  knob->setValue(1.0f);
+  listener.calls.clear();
+  window().wheel(CPoint(72, 93), 1.0f, 0);
+  window().wheel(CPoint(72, 93), -1.0f, 0);
+  EXPECT_EQ(knob->getValue(), 0.99f);
+  EXPECT_EQ(listener.calls.size(), 1u);
+}
+
+TEST_F(KnobTest, WheelReachesOnlyTheKnobUnderThePointerAndWaitsForADragToEnd) {
+  knob->setValue(0.5f);
+  window().wheel(CPoint(10, 10), 1.0f, 0);
+  window().wheel(CPoint(kKnobRect.right, 93), 1.0f, 0);  // just outside
+  EXPECT_EQ(knob->getValue(), 0.5f);
+  EXPECT_TRUE(listener.calls.empty());
+  window().mouseDown(CPoint(72, 93), kLButton);
+  window().wheel(CPoint(72, 93), 5.0f, kLButton);
+  EXPECT_EQ(knob->getValue(), 0.5f);
+  window().mouseUp(CPoint(72, 93), 0);
+  window().wheel(CPoint(72, 93), 5.0f, 0);
+  EXPECT_NEAR(knob->getValue(), 0.55f, 1e-6);
+}

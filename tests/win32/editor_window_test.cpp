@@ -1,6 +1,6 @@
 // The Windows library's editor in a real Win32 window under Wine: a child of the host's window that shows, pixel
 // for pixel, what the same editor renders offscreen; mouse messages, posted or through the system's input, reach
-// the effect and the host as automation; the about plate opens and closes; opening and closing leaves no
+// the effect and the host as automation, the wheel too while the host keeps the focus; the about plate opens and closes; opening and closing leaves no
 // windows, GDI objects or window class behind, and the library can be loaded, used and freed twice in one process.
 #include <gtest/gtest.h>
 
@@ -267,6 +267,39 @@ TEST(EditorWindow, KnobDragAndControlClickReachTheEffectAndTheHost) {
   EXPECT_EQ(s.host.getParameter(1), 0.25f);
   ASSERT_EQ(s.host.automation.size(), 1u);
   EXPECT_EQ(s.host.automation[0].index, 1);
+}
+
+// The system posts the wheel to the window with the keyboard focus: the host's. Over a knob of the editor it turns
+// that knob, a hundredth of the range a notch (a five-hundredth with Shift), and the host hears automation;
+// elsewhere over the host's window it turns nothing. The editor never takes the focus for it.
+TEST(EditorWindow, TheWheelTurnsTheKnobUnderThePointerWhileTheHostHasTheFocus) {
+  Session s;
+  s.open();
+  SetFocus(s.parent.handle);
+  pump();
+  ASSERT_EQ(GetFocus(), s.parent.handle);
+  const auto wheel = [&](POINT where, int delta, WORD keys) {
+    ClientToScreen(s.child(), &where);
+    PostMessageW(GetFocus(), WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(static_cast<SHORT>(delta))),
+                 MAKELPARAM(where.x, where.y));
+    pump();
+    s.idle();
+  };
+  const float before = s.host.getParameter(1);
+  s.host.automation.clear();
+  wheel(kMixKnob, 2 * WHEEL_DELTA, 0);
+  EXPECT_NEAR(s.host.getParameter(1), before + 0.02f, 1e-5f);
+  ASSERT_EQ(s.host.automation.size(), 1u);
+  EXPECT_EQ(s.host.automation[0].index, 1);
+  EXPECT_EQ(s.host.automation[0].value, s.host.getParameter(1));
+  wheel(kMixKnob, -WHEEL_DELTA, MK_SHIFT);
+  EXPECT_NEAR(s.host.getParameter(1), before + 0.018f, 1e-5f);
+  EXPECT_EQ(GetFocus(), s.parent.handle);
+
+  // Below the editor, over the host's own window: nothing moves.
+  s.host.automation.clear();
+  wheel(POINT{kMixKnob.x, kHeight + 40}, WHEEL_DELTA, 0);
+  EXPECT_TRUE(s.host.automation.empty());
 }
 
 TEST(EditorWindow, AboutPlateOpensFromTheTitleBandAndClosesWithAClick) {

@@ -3,6 +3,7 @@
 // offscreen editor draws in the same state, and the host's process survives bad parents, a killed server and
 // many openings without a window or connection left behind, also while another thread changes parameters.
 #include <gtest/gtest.h>
+#include <X11/keysym.h>
 
 #include <atomic>
 #include <chrono>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int kEditorWidth = 320;
 constexpr int kEditorHeight = 225;
+constexpr VstInt32 kMix = 1;
 constexpr VstInt32 kDecay = 2;
 constexpr VstInt32 kBypass = 7;
 constexpr int kParameters = 9;
@@ -90,6 +92,27 @@ TEST_F(EditorOnX11, PointerGesturesReachTheHostAndTheWindowShowsWhatTheOffscreen
   EXPECT_NEAR(decayAfter, decayBefore + 0.2f, 1e-4f);
   ASSERT_FALSE(host.automation.empty());
   EXPECT_TRUE(wasAutomated(kDecay, decayAfter));
+
+  // The wheel over the Mix knob: three notches up, a hundredth of the range each, then one down with Shift, a
+  // five-hundredth; each notch reaches the host as automation, as a drag does.
+  const float mixBefore = host.getParameter(kMix);
+  display.movePointer(parent, 75, 175);
+  idle(1);
+  host.automation.clear();
+  for (int notch = 0; notch < 3; ++notch) {
+    display.button(4, true);
+    display.button(4, false);
+  }
+  idle(3);
+  EXPECT_NEAR(host.getParameter(kMix), mixBefore + 0.03f, 1e-5f);
+  EXPECT_EQ(host.automation.size(), 3u);
+  EXPECT_TRUE(wasAutomated(kMix, host.getParameter(kMix)));
+  display.key(XK_Shift_L, true);
+  display.button(5, true);
+  display.button(5, false);
+  display.key(XK_Shift_L, false);
+  idle(3);
+  EXPECT_NEAR(host.getParameter(kMix), mixBefore + 0.028f, 1e-5f);
 
   // The same state drawn offscreen by the same code, built into the test.
   editor_test::EditorHost offscreen;

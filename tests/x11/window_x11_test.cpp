@@ -47,6 +47,10 @@ class ProbeView : public CControl {
   void mouseUp(CDrawContext*, const CPoint& where, CButtonState buttons) override {
     events.push_back({'u', where, buttons});
   }
+  bool onWheel(CDrawContext*, const CPoint& where, float notches, CButtonState buttons) override {
+    events.push_back({'w', where, buttons, notches});
+    return true;
+  }
   void recolour(CColor newColor) {
     color = newColor;
     setDirty(true);
@@ -56,6 +60,7 @@ class ProbeView : public CControl {
     char kind;
     CPoint where;
     CButtonState buttons;
+    float notches = 0.0f;  // for the wheel
   };
   CColor color;
   std::vector<Event> events;
@@ -248,13 +253,35 @@ TEST_F(WindowX11, PointerReachesTheFrameWithTheKitsButtonAndModifierFlags) {
     EXPECT_EQ(events.back().where, CPoint(30, 12));
     EXPECT_EQ(events.back().buttons, c.pressed & ~(kLButton | kMButton | kRButton));
   }
-  // The wheel is no press.
-  display.movePointer(child, 10, 8);
-  test.left->events.clear();
-  display.button(4, true);
-  display.button(4, false);
+  // The wheel is no press: buttons 4 and 5 come as a notch each, away from the user and towards, with the keys
+  // held, to the view under the pointer.
+  struct Notch {
+    unsigned int button;
+    unsigned long keysym;
+    float notches;
+    CButtonState buttons;
+  };
+  for (const Notch& n : {Notch{4, 0, 1.0f, 0}, Notch{5, 0, -1.0f, 0}, Notch{4, XK_Shift_L, 1.0f, kShift}}) {
+    display.movePointer(child, 10, 8);
+    test.left->events.clear();
+    if (n.keysym) display.key(n.keysym, true);
+    display.button(n.button, true);
+    display.button(n.button, false);
+    if (n.keysym) display.key(n.keysym, false);
+    test.idle(display);
+    ASSERT_EQ(test.left->events.size(), 1u) << "button " << n.button;
+    EXPECT_EQ(test.left->events[0].kind, 'w');
+    EXPECT_EQ(test.left->events[0].where, CPoint(10, 8));
+    EXPECT_EQ(test.left->events[0].notches, n.notches);
+    EXPECT_EQ(test.left->events[0].buttons, n.buttons);
+  }
+  test.right->events.clear();
+  display.movePointer(child, 40, 30);
+  display.button(5, true);
+  display.button(5, false);
   test.idle(display);
-  EXPECT_TRUE(test.left->events.empty());
+  ASSERT_EQ(test.right->events.size(), 1u);
+  EXPECT_EQ(test.right->events[0].notches, -1.0f);
 }
 
 TEST_F(WindowX11, APressWhoseReleaseWentElsewhereEndsAtTheNextEvent) {
