@@ -195,9 +195,26 @@ void paintAboutPlate(cairo_t* cr, const std::string& version, cairo_surface_t* f
   cairo_stroke(cr);
   engrave(cr, "version " + version, kPlateTop + 88, Typeface::regular, 9.5, 0.0);
   engrave(cr, "made by the Resonance project", kPlateTop + 101, Typeface::regular, 9.5, 0.0);
-  engrave(cr, "VST is a trademark of Steinberg Media Technologies GmbH", kPlateTop + 124, Typeface::regular, 7.3, 0.0);
+  // The trademark line on a smooth inset of its own, where the brushed streaks do not cross the letters, in two
+  // lines large enough to read and well clear of the screws.
+  roundedRectangle(cr, kPlateLeft + 22, kPlateTop + 110, kPlateWidth - 44, 24, 3);
+  cairo_set_source_rgb(cr, 0.84, 0.85, 0.86);
+  cairo_fill(cr);
+  roundedRectangle(cr, kPlateLeft + 22.5, kPlateTop + 110.5, kPlateWidth - 45, 23, 3);
+  cairo_pattern_t* rim = cairo_pattern_create_linear(0, kPlateTop + 110, 0, kPlateTop + 134);
+  cairo_pattern_add_color_stop_rgba(rim, 0, 0, 0, 0, 0.45);
+  cairo_pattern_add_color_stop_rgba(rim, 1, 1, 1, 1, 0.9);
+  cairo_set_source(cr, rim);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  cairo_pattern_destroy(rim);
+  engrave(cr, "VST is a trademark of", kPlateTop + 120, Typeface::regular, 8.5, 0.0);
+  engrave(cr, "Steinberg Media Technologies GmbH", kPlateTop + 130.5, Typeface::regular, 8.5, 0.0);
 
-  useFont(cr, Typeface::regular, 7.5);
-  cairo_set_source_rgba(cr, 0.62, 0.65, 0.7, 0.9);
+  // Light on the dark felt, with a shadow under it, so it reads at 1x.
+  useFont(cr, Typeface::bold, 8);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.7);
+  drawText(cr, "click to close", kWidth / 2.0, kHeight - 13, Align::centre, 0.4);
+  cairo_set_source_rgba(cr, 0.93, 0.94, 0.96, 1);
   drawText(cr, "click to close", kWidth / 2.0, kHeight - 14, Align::centre, 0.4);
 }

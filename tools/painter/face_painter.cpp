@@ -334,8 +334,12 @@ void paintFace(cairo_t* cr, const FaceState& state) {
   }
   paintKey(cr, state.keyPressed);
   paintLed(cr, state.ledLit);
-  useFont(cr, Typeface::italic, 7);
-  setColour(cr, kInk, 0.8);
+  // The tagline in the labels' ink and manner, pressed into the orange: bold enough to read at 1x, where a thin
+  // italic in translucent ink merged with the ground.
+  useFont(cr, Typeface::boldItalic, 7.5);
+  setColour(cr, Rgb{255, 196, 130}, 0.5);
+  drawText(cr, "twelve sympathetic strings", kBox.centreX(), 202.8, Align::centre, 0.3);
+  setColour(cr, kInk);
   drawText(cr, "twelve sympathetic strings", kBox.centreX(), 202, Align::centre, 0.3);
 }
 
