@@ -80,7 +80,7 @@ check-reproducible:
 
 # Runs the benchmarks: the engine against its plain transcription, with a table of ratios at the end, then
 # the editor offscreen and in an X11 window on a private Xvfb, then the LV2 wrapper against the VST 2
-# callback.
+# callback and the resident memory of an instance of each.
 bench:
 	tools/deps.sh bench
 	$(MAKE) build

@@ -14,8 +14,10 @@ class CDrawContext;
 // Every operation runs on the host's user-interface thread.
 class CBitmap {
  public:
-  // Loads the bitmap resource `resourceId` through the installed lookup (on Windows: the RT_BITMAP resource of
-  // the module `hInstance`); 0 x 0 when it is missing or unreadable.
+  // The bitmap resource `resourceId` through the installed lookup (on Windows: the RT_BITMAP resource of the
+  // module `hInstance`); 0 x 0 when it is missing or unreadable. Only its size is read now: the pixels are
+  // decoded when first drawn or read, so an editor that is never shown holds no picture. The resource's bytes
+  // belong to the library and stay for its life.
   explicit CBitmap(std::int32_t resourceId);
   // Decodes a BMP file held in memory; 0 x 0 when it is not one.
   CBitmap(const unsigned char* data, std::size_t size);
@@ -32,9 +34,12 @@ class CBitmap {
   std::int32_t getWidth() const { return width; }
   std::int32_t getHeight() const { return height; }
   bool isLoaded() const { return width > 0 && height > 0; }
-  CPixel getPixel(std::int32_t x, std::int32_t y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  CPixel getPixel(std::int32_t x, std::int32_t y) const { return getRow(y)[x]; }
   // Row `y`, `getWidth()` pixels.
-  const CPixel* getRow(std::int32_t y) const { return pixels.data() + static_cast<std::size_t>(y) * width; }
+  const CPixel* getRow(std::int32_t y) const {
+    if (!decoded) decodeSource();
+    return pixels.data() + static_cast<std::size_t>(y) * width;
+  }
 
   // Copies the bitmap into `dest`, starting at `offset` inside the bitmap; destination pixels with no source
   // pixel under them, and those outside the context's clip, are left alone.
@@ -44,9 +49,16 @@ class CBitmap {
 
  private:
   ~CBitmap() = default;
-  void decode(const unsigned char* data, std::size_t size);
+  // The size of a BMP file this kit takes (24-bit, uncompressed, every row there), or false.
+  static bool readSize(const unsigned char* data, std::size_t size, std::int32_t& width, std::int32_t& height);
+  bool decode(const unsigned char* data, std::size_t size) const;
+  void decodeSource() const;
 
-  std::vector<CPixel> pixels;
+  // Decoded on first use from `source` (a file, or on Windows a resource without its file header), then kept.
+  mutable std::vector<CPixel> pixels;
+  mutable bool decoded = true;
+  const unsigned char* source = nullptr;
+  std::size_t sourceSize = 0;
   std::int32_t width = 0;
   std::int32_t height = 0;
   int references = 1;

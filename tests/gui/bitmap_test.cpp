@@ -1,5 +1,5 @@
-// CBitmap decodes 24-bit BMP files, blits them opaque or white-keyed from an offset with clipping, and is freed
-// when its last user lets go.
+// CBitmap decodes 24-bit BMP files (a resource only when first drawn), blits them opaque or white-keyed from an
+// offset with clipping, and is freed when its last user lets go.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -88,6 +88,39 @@ TEST(Bitmap, ResourcesComeThroughTheInstalledLookup) {
   EXPECT_FALSE(unknown->isLoaded());
   known->forget();
   unknown->forget();
+}
+
+// A resource's size is read when the bitmap is made, its pixels when they are first drawn, and then kept: an
+// editor that is never shown holds no decoded picture. The file changed in between shows which bytes were read.
+TEST(Bitmap, AResourceIsDecodedWhenFirstDrawnAndThenKept) {
+  static std::vector<unsigned char> file;
+  file = bmpFile(3, 2, gradient);
+  const auto overwrite = [](CColor (*colour)(int, int)) {
+    const std::vector<unsigned char> other = bmpFile(3, 2, colour);
+    std::copy(other.begin(), other.end(), file.begin());
+  };
+  setBitmapResourceLookup([](std::int32_t, const unsigned char** data, std::size_t* size) {
+    *data = file.data();
+    *size = file.size();
+    return true;
+  });
+  CBitmap* bitmap = new CBitmap(128);
+  setBitmapResourceLookup(nullptr);
+  EXPECT_EQ(bitmap->getWidth(), 3);
+  EXPECT_EQ(bitmap->getHeight(), 2);
+
+  overwrite([](int, int) { return kRed; });
+  Canvas canvas;
+  bitmap->draw(&canvas.context, CRect(0, 0, 3, 2));
+  overwrite(gradient);
+  bitmap->draw(&canvas.context, CRect(5, 5, 8, 7));
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) {
+      EXPECT_EQ(canvas.at(x, y), kRed);
+      EXPECT_EQ(canvas.at(5 + x, 5 + y), kRed);
+    }
+  }
+  bitmap->forget();
 }
 
 TEST(Bitmap, DrawsFromTheOffsetIntoTheDestinationOnly) {
