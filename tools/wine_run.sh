@@ -30,20 +30,38 @@ export WINEARCH=$arch WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenub
 if [ $display = 1 ]; then export WINEPREFIX=$root/wine/display; else export WINEPREFIX=$root/wine/plain; fi
 unset DISPLAY
 
-# The first test to arrive makes the prefix; the others wait for it. Without a window manager, destroying a
-# top-level window stalls for seconds unless Wine draws its own virtual desktop, hence the two keys.
+# Making a prefix takes seconds of processor time (a 64-bit one more than twice a 32-bit one's), so a tree makes
+# one, wine/base, never run in itself, and each prefix the tests run in is a copy of it: its files linked, which
+# costs neither time nor space, but for the registry files, which are copied since the Wine server rewrites
+# them. The first test to arrive makes them; the others wait for it. Without a window manager, destroying a
+# top-level window stalls for seconds unless Wine draws its own virtual desktop, hence the two keys; the server
+# is stopped at once, which saves them.
 mkdir -p "$root/wine"
 exec 9>"$WINEPREFIX.lock"
 flock 9
 if [ ! -f "$WINEPREFIX/.resonance-ready" ]; then
-  rm -rf "$WINEPREFIX"
-  if ! wineboot -i >"$WINEPREFIX.log" 2>&1; then
-    echo "wine_run.sh: wineboot could not make $WINEPREFIX (see $WINEPREFIX.log)" >&2
-    exit 2
+  base=$root/wine/base
+  exec 8>"$base.lock"
+  flock 8
+  if [ ! -f "$base/.resonance-base" ]; then
+    rm -rf "$base"
+    if ! WINEPREFIX=$base wineboot -i >"$base.log" 2>&1; then
+      echo "wine_run.sh: wineboot could not make $base (see $base.log)" >&2
+      exit 2
+    fi
+    WINEPREFIX=$base wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+    WINEPREFIX=$base wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+    WINEPREFIX=$base wineserver -k
+    WINEPREFIX=$base wineserver -w
+    touch "$base/.resonance-base"
   fi
-  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
-  wineserver -w
+  flock -u 8
+  exec 8>&-
+  rm -rf "$WINEPREFIX"
+  cp -al "$base" "$WINEPREFIX" || { echo "wine_run.sh: could not copy $base" >&2; exit 2; }
+  for registry in "$base"/*.reg; do
+    cp --remove-destination -p "$registry" "$WINEPREFIX/" || exit 2
+  done
   touch "$WINEPREFIX/.resonance-ready"
 fi
 [ $display = 1 ] || flock -u 9
