@@ -25,6 +25,16 @@ case "$machine" in
   *) echo "wine_run.sh: $program is no x86 Windows program (machine '$machine')" >&2; exit 2 ;;
 esac
 
+# Debian's `wine` is the 32-bit loader, which hands a 64-bit program on through start.exe and ShellExecuteEx (an
+# extra process, and one that now and then fails to start it on a busy machine): a 64-bit program is given to
+# the 64-bit loader itself.
+wine=wine
+if [ $arch = win64 ]; then
+  wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+  [ -x "$wine" ] || { echo "wine_run.sh: no 64-bit Wine loader (install wine64)" >&2; exit 2; }
+  export WINELOADER=$wine
+fi
+
 # No Mono or Gecko is installed, and no menu entries are written into the home folder.
 export WINEARCH=$arch WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 if [ $display = 1 ]; then export WINEPREFIX=$root/wine/display; else export WINEPREFIX=$root/wine/plain; fi
@@ -45,12 +55,12 @@ if [ ! -f "$WINEPREFIX/.resonance-ready" ]; then
   flock 8
   if [ ! -f "$base/.resonance-base" ]; then
     rm -rf "$base"
-    if ! WINEPREFIX=$base wineboot -i >"$base.log" 2>&1; then
+    if ! WINEPREFIX=$base "$wine" wineboot -i >"$base.log" 2>&1; then
       echo "wine_run.sh: wineboot could not make $base (see $base.log)" >&2
       exit 2
     fi
-    WINEPREFIX=$base wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-    WINEPREFIX=$base wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+    WINEPREFIX=$base "$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+    WINEPREFIX=$base "$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
     WINEPREFIX=$base wineserver -k
     WINEPREFIX=$base wineserver -w
     touch "$base/.resonance-base"
@@ -93,7 +103,7 @@ fi
 # started then, so it is simply started again.
 errors=$(mktemp "$root/wine/stderr.XXXXXX")
 for attempt in $(seq 10); do
-  wine "$program" "$@" </dev/null 2>"$errors"
+  "$wine" "$program" "$@" </dev/null 2>"$errors"
   rc=$?
   [ $rc -ne 0 ] && grep -q 'wine server seems to be running, but I cannot connect' "$errors" || break
   [ "$attempt" -lt 10 ] && sleep 1
