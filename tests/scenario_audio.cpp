@@ -116,7 +116,11 @@ class Scenario {
     for (int step = 0; step < 3000; ++step) {
       const int what = draw.below(100);
       if (what < 45) {
-        block(kBlocks[draw.below(10)], draw.below(3) == 0, draw.below(4) == 0);
+        // One draw after the other: the order in which a call's arguments are evaluated differs between
+        // compilers, and both trees must draw the same session.
+        const bool inPlace = draw.below(4) == 0;
+        const bool accumulate = draw.below(3) == 0;
+        block(kBlocks[draw.below(10)], accumulate, inPlace);
       } else if (what < 70) {
         // Tune, detune and transpose most often, so the glides keep moving.
         const VstInt32 index = draw.below(3) ? 4 + draw.below(3) : draw.below(9);

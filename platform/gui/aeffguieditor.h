@@ -31,7 +31,7 @@ class AEffGUIEditor : public AEffEditor {
   void postUpdate() { updatePending.store(true, std::memory_order_relaxed); }
   bool isUpdatePending() const { return updatePending.load(std::memory_order_relaxed); }
   // A parameter of the effect changed; the base does nothing.
-  virtual void setParameter(VstInt32 index, float value);
+  void setParameter(VstInt32 index, float value) override;
 
   CFrame* getFrame() const { return frame; }
 

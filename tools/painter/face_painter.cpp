@@ -16,7 +16,6 @@ constexpr Rgb kWoodLight{74, 45, 26};
 constexpr Rgb kOrangeTop{242, 142, 48};
 constexpr Rgb kOrangeBottom{216, 104, 22};
 constexpr Rgb kInk{58, 26, 6};
-constexpr Rgb kTitleBlue{178, 216, 242};
 constexpr Rgb kTitleInk{20, 42, 104};
 constexpr Rgb kCapLight{204, 232, 250};
 constexpr Rgb kCapFace{172, 212, 240};
