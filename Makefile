@@ -1,5 +1,6 @@
 # Front door. `make` builds an optimised tree into build/; `make test` also installs what is missing,
-# builds a second tree with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test in both;
+# builds a second tree with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test in both (and
+# what proves the bits in a third, built with Clang);
 # then it cross-builds the 32-bit and the 64-bit Windows libraries into build-win32/ and build-win64/ and runs
 # their tests under Wine.
 BUILD      ?= build
@@ -7,6 +8,7 @@ SAN_BUILD  ?= build-san
 WIN32_BUILD ?= build-win32
 WIN64_BUILD ?= build-win64
 TSAN_BUILD ?= build-tsan
+CLANG_BUILD ?= build-clang
 DIST       ?= dist
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
@@ -33,7 +35,7 @@ else
 endif
 MANIFEST_DIR := $(patsubst %/,%,$(dir $(MANIFEST)))
 
-.PHONY: all build win32 win64 dist dist-test check-reproducible test stress tsan demo bench resources deps clean install install-files uninstall
+.PHONY: all build win32 win64 clang dist dist-test check-reproducible test stress tsan demo bench resources deps clean install install-files uninstall
 
 all: build
 
@@ -53,6 +55,16 @@ win32 win64:
 	tools/deps.sh $@
 	$(call windows_configure,$@)
 	cmake --build $(WINDOWS_BUILD_$@) -j $(JOBS)
+
+# What proves the bits, built a second time with Clang into build-clang/: the plug-in, the engine and plug-in
+# suites and the LV2 wrapper's, run there, and the seeded session's audio held to the GCC tree's byte for byte.
+# The GCC tree is built first (make test does).
+clang:
+	tools/deps.sh clang
+	cmake -S . -B $(CLANG_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
+	  -DRESONANCE_BENCHMARKS=OFF -DRESONANCE_GCC_BUILD=$(abspath $(BUILD)) $(CMAKE_ARGS)
+	cmake --build $(CLANG_BUILD) -j $(JOBS) --target resonance_bits
+	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS) -L bits
 
 # The release files into dist/: resonance_VERSION-1_amd64.deb, resonance-VERSION-linux-x86_64.tar.gz and
 # resonance-VERSION-windows.zip (packaging/dist.sh packs them). Only the plug-ins and the host are built, in
@@ -93,6 +105,7 @@ test:
 	tools/deps.sh test
 	$(MAKE) build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) clang
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRESONANCE_SANITIZE=ON $(CMAKE_ARGS)
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -180,4 +193,4 @@ deps:
 	tools/deps.sh build
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(WIN32_BUILD) $(WIN64_BUILD) $(DIST)
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(WIN32_BUILD) $(WIN64_BUILD) $(CLANG_BUILD) $(DIST)

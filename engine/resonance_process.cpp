@@ -44,11 +44,8 @@ bool ResonanceEngine::chooseWideVectors() {
 
 #if defined(__x86_64__) || defined(__i386__)
 // The same algorithm for 256-bit vectors.
-#pragma GCC push_options
-#pragma GCC target("avx2,fma")
 #define RESONANCE_BANK_WIDE 1
 #include "bank_kernel.inc"
-#pragma GCC pop_options
 #else
 template <bool accumulate>
 void ResonanceEngine::runWideBank(float** inputs, float** outputs, std::int32_t sampleFrames) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a goal needs, when they are missing.
-# Usage: tools/deps.sh core|build|test|demo|bench|resources|win32|win64|dist
+# Usage: tools/deps.sh core|build|test|demo|bench|resources|win32|win64|dist|clang
 # As root it installs them with apt-get; otherwise it prints the exact command and fails.
 set -euo pipefail
 
@@ -38,6 +38,11 @@ resources_packages=(
   libcairo2-dev
 )
 
+# Clang, for the second tree of what proves the bits (make clang).
+clang_packages=(
+  clang
+)
+
 # The 32-bit Windows library: the cross-compiler (its posix-threads variant, whose C++ library has std::mutex),
 # and GoogleTest's sources (/usr/src/googletest), built with it for the Windows tests.
 win32_packages=(
@@ -72,13 +77,14 @@ case "$goal" in
   core) wanted=("${core_packages[@]}") ;;
   build) ;;
   demo|bench) wanted+=("${demo_packages[@]}") ;;
-  test) wanted+=("${test_packages[@]}" "${win32_packages[@]}" "${win32_test_packages[@]}"
+  test) wanted+=("${test_packages[@]}" "${clang_packages[@]}" "${win32_packages[@]}" "${win32_test_packages[@]}"
                  "${win64_packages[@]}" "${win64_test_packages[@]}" "${dist_packages[@]}" "${dist_test_packages[@]}") ;;
   resources) wanted+=("${resources_packages[@]}") ;;
   win32) wanted+=("${win32_packages[@]}") ;;
   win64) wanted+=("${win64_packages[@]}") ;;
   dist) wanted+=("${win32_packages[@]}" "${win64_packages[@]}" "${dist_packages[@]}") ;;
-  *) echo "tools/deps.sh: unknown goal '$goal' (core, build, test, demo, bench, resources, win32, win64 or dist)" >&2; exit 2 ;;
+  clang) wanted+=("${clang_packages[@]}") ;;
+  *) echo "tools/deps.sh: unknown goal '$goal' (core, build, test, demo, bench, resources, win32, win64, dist or clang)" >&2; exit 2 ;;
 esac
 
 # wine32 is a package of the i386 architecture, which the package manager must know first.
