@@ -33,17 +33,25 @@ class OpenEditor {
 
 // The host moves parameter `index` before every idle, through `values` in turn and round again, as a host's
 // automation does at its idle rate; each idle then redraws the knob and the display of that parameter.
-// `afterIdle` runs after each idle, in the timing: the X11 window waits there for the server to take the pixels.
-template <class AfterIdle>
+// `beforeIdle` and `afterIdle` run around each idle, in the timing: the X11 window waits after it for the server to
+// take the pixels.
+template <class BeforeIdle, class AfterIdle>
 void runIdlesWithChanges(benchmark::State& state, OpenEditor& editor, VstInt32 index, const std::vector<float>& values,
-                         AfterIdle afterIdle) {
+                         BeforeIdle beforeIdle, AfterIdle afterIdle) {
   std::size_t next = 0;
   for (auto _ : state) {
     editor.setParameter(index, values[next]);
     next = next + 1 == values.size() ? 0 : next + 1;
+    beforeIdle();
     editor.dispatch(effEditIdle);
     afterIdle();
   }
+}
+
+template <class AfterIdle>
+void runIdlesWithChanges(benchmark::State& state, OpenEditor& editor, VstInt32 index, const std::vector<float>& values,
+                         AfterIdle afterIdle) {
+  runIdlesWithChanges(state, editor, index, values, [] {}, afterIdle);
 }
 
 // A second of automation at 60 Hz, up and down: 60 values from 0 to 1 and back, each one new text and a new place

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -107,6 +108,23 @@ void BM_X11IdleAutomated(benchmark::State& state) {
       benchmark::Counter((serverSeconds() - serverBefore) * 1e6, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_X11IdleAutomated)->Unit(benchmark::kMicrosecond);
+
+// The same automation, timing only the idle itself, what the host's user-interface thread spends at each tick: the
+// wait for the server follows untimed, as the sixteen milliseconds between a host's idles would give it.
+void BM_X11IdleAutomatedOwnTime(benchmark::State& state) {
+  X11Editor editor;
+  editor.open();
+  editor.sync();
+  std::chrono::steady_clock::time_point start;
+  runIdlesWithChanges(
+      state, editor, kDecay, automationSweep(), [&] { start = std::chrono::steady_clock::now(); },
+      [&] {
+        const auto end = std::chrono::steady_clock::now();
+        editor.sync();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+      });
+}
+BENCHMARK(BM_X11IdleAutomatedOwnTime)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

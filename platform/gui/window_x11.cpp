@@ -423,7 +423,9 @@ void X11Window::pumpEvents() {
   events.clear();
   {
     ErrorTrap trap(*state);
-    while (!state->lost && XEventsQueued(state->display, QueuedAfterReading) > 0) {
+    // One read of the connection per idle: what arrives while the queue is emptied waits for the next idle.
+    const bool any = XEventsQueued(state->display, QueuedAfterReading) > 0;
+    while (any && !state->lost && XEventsQueued(state->display, QueuedAlready) > 0) {
       XEvent event;
       XNextEvent(state->display, &event);
       // A run of moves is one move to where the pointer ended up.
