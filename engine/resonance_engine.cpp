@@ -79,9 +79,22 @@ void ResonanceEngine::setDamp(float value) {
   dampingVersion.fetch_add(1, std::memory_order_release);
 }
 
+namespace {
+
+// The nearest of the transposition steps, a value exactly halfway going up; 0 (two octaves down)
+// for a value whose step would not fit.
+std::int32_t transposeStep(float value) {
+  return truncateTowardZero(static_cast<double>(value) * kTransposeSteps + 0.5);
+}
+
+}  // namespace
+
+double ResonanceEngine::transposeSemitonesFor(float value) {
+  return static_cast<double>(transposeStep(value)) - kTransposeSteps / 2.0;
+}
+
 void ResonanceEngine::setTranspose(float value) {
-  // The nearest step, a value exactly halfway going up.
-  const std::int32_t step = truncateTowardZero(static_cast<double>(value) * kTransposeSteps + 0.5);
+  const std::int32_t step = transposeStep(value);
   const float ratio = static_cast<float>(std::pow(kTransposeSpan, step / kTransposeSteps) * kLowestTranspose);
   if (ratio == transposeTarget) return;
   transposeTarget = ratio;

@@ -68,6 +68,8 @@ class ResonanceEngine {
 
   // The output gain that setOutput(value) applies. Any thread.
   static float outputGainFor(float value);
+  // The whole semitones that setTranspose(value) transposes by: -24 to +24 for 0..1. Any thread.
+  static double transposeSemitonesFor(float value);
 
  private:
   // Audio thread: the tuning rule, one read index per string from the write index, the sample

@@ -9,14 +9,14 @@
 namespace {
 
 // The host's display texts. Each product is formed in double precision and rounded to a float
-// before it is formatted.
-void outputText(float value, char* text) { AudioEffect::dB2string(value, text); }
+// before it is formatted. Output and Transpose show what the engine applies: the level of the gain
+// it multiplies by, and the whole semitones it transposes by.
+void outputText(float value, char* text) { AudioEffect::dB2string(ResonanceEngine::outputGainFor(value), text); }
 void percentText(float value, char* text) {
   AudioEffect::float2string(static_cast<float>(static_cast<double>(value) * 100.0), text);
 }
 void transposeText(float value, char* text) {
-  // Cut toward zero, so it can show one step less than the engine's nearest-step transposition.
-  AudioEffect::float2string(static_cast<float>(truncateTowardZero((static_cast<double>(value) - 0.5) * 48.0)), text);
+  AudioEffect::float2string(static_cast<float>(ResonanceEngine::transposeSemitonesFor(value)), text);
 }
 void tuneText(float value, char* text) {
   AudioEffect::float2string(static_cast<float>((static_cast<double>(value) - 0.5) * 200.0), text);

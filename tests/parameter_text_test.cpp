@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "audioeffect.h"
 #include "fake_host.h"
+#include "resonance_engine.h"
 #include "resonance_parameter.h"
 
 namespace {
@@ -81,21 +83,79 @@ TEST(ParameterText, DisplayTexts) {
     const char* text;
   };
   const Case cases[] = {
-      {0, 0.5f, "-6.02059"},    {0, 1.0f, "0.000000"},    {0, 0.25f, "-12.0411"},   {0, 0.0f, "  -oo   "},
-      {0, -0.5f, "  -oo   "},   {1, 0.25f, "25.00000"},   {2, 0.25f, "25.00000"},   {2, 0.5f, "50.00000"},
+      // Output: the level of the gain the engine applies, 4 x value squared.
+      {0, 0.5f, "0.000000"},    {0, 1.0f, "12.04119"},    {0, 0.25f, "-12.0411"},   {0, 0.0f, "  -oo   "},
+      {0, -0.5f, "0.000000"},  // the engine squares it: unity gain   {1, 0.25f, "25.00000"},   {2, 0.25f, "25.00000"},   {2, 0.5f, "50.00000"},
       {2, 0.6f, "60.00000"},    {2, 0.75f, "75.00000"},   {3, 0.05f, "5.000000"},   {3, 0.1f, "10.00000"},
       {3, 0.2f, "20.00000"},    {4, 0.0f, "-24.0000"},    {4, 0.25f, "-12.0000"},   {4, 0.5f, "0.000000"},
-      {4, 0.75f, "12.00000"},   {4, 1.0f, "24.00000"},    {4, 0.999f, "23.00000"},  {4, 0.52f, "0.000000"},
+      // Transpose: the engine's nearest step, not the value cut toward zero.
+      {4, 0.75f, "12.00000"},   {4, 1.0f, "24.00000"},    {4, 0.999f, "24.00000"},  {4, 0.52f, "1.000000"},
+      {4, 0.51f, "0.000000"},   {4, 1.0f / 96, "-23.0000"}, {4, 0.48f, "-1.00000"}, {4, 1.5f, "48.00000"},
       {5, 0.5f, "0.000000"},    {5, 0.0f, "-100.000"},    {5, 0.51f, "1.999998"},   {6, 0.0f, "0.000000"},
       {6, 1.0f, "100.0000"},    {7, 1.0f, " bypassed "},  {7, 0.999f, " process "}, {7, 0.0f, " process "},
       // Far outside 0..1: a defined text, no undefined conversion.
-      {4, kNaN, "0.000000"},    {4, 1e30f, "0.000000"},   {4, -kInf, "0.000000"},   {5, 1e38f, " Huge!  "},
+      // A value whose step does not fit transposes two octaves down, and says so.
+      {4, kNaN, "-24.0000"},    {4, 1e30f, "-24.0000"},   {4, -kInf, "-24.0000"},   {5, 1e38f, " Huge!  "},
       {7, kNaN, " process "},   {7, kInf, " process "},   {7, 1.5f, " bypassed "},  {0, kNaN, "0.000000"},
+      {0, 1e30f, " Huge!  "},
   };
   for (const auto& c : cases) {
     FakeHost host;
     host.setParameter(c.index, c.value);
     EXPECT_EQ(host.text(effGetParamDisplay, c.index), c.text) << c.index << " at " << c.value;
+  }
+}
+
+// What the host shows of Output and Transpose is what the engine applies, over a sweep of values within
+// 0..1 and a little beyond: the text read back as a number is the decibels of the engine's gain to the
+// format's precision, and the semitones of its transposition ratio exactly.
+TEST(ParameterText, OutputAndTransposeShowWhatTheEngineApplies) {
+  FakeHost host;
+  for (int i = -20; i <= 980; ++i) {
+    const float value = static_cast<float>(i) / 960.0f;
+    SCOPED_TRACE(value);
+    ResonanceEngine engine;
+    engine.setOutput(value);
+    engine.setTranspose(value);
+    const ResonanceEngine::Settings applied = engine.settings();
+
+    host.setParameter(0, value);
+    const std::string level = host.text(effGetParamDisplay, 0);
+    ASSERT_EQ(level.size(), 8u) << level;
+    if (applied.outputGain == 0.0f) {
+      EXPECT_EQ(level, "  -oo   ");
+    } else {
+      // The level rounded to a float, then cut (not rounded) to eight characters: within one unit of the
+      // last digit shown and the float's rounding of the true level.
+      const double decibels = 20.0 * std::log10(static_cast<double>(applied.outputGain));
+      const double shown = std::stod(level);
+      const std::size_t point = level.find('.');
+      const double lastDigit = std::pow(10.0, -static_cast<double>(level.size() - point - 1));
+      EXPECT_LE(std::fabs(decibels - shown), lastDigit + std::fabs(decibels) * 1.2e-7)
+          << level << " for " << decibels << " dB";
+    }
+
+    host.setParameter(4, value);
+    const std::string semitones = host.text(effGetParamDisplay, 4);
+    const double shown = std::stod(semitones);
+    EXPECT_EQ(shown, std::floor(shown)) << semitones;
+    EXPECT_EQ(static_cast<float>(std::pow(2.0, shown / 12.0)), applied.transposeTarget)
+        << semitones << " for a ratio of " << applied.transposeTarget;
+  }
+}
+
+// Nothing stored changes with the texts: the values read back are those written, in every program.
+TEST(ParameterText, TextsChangeNothingStored) {
+  FakeHost host;
+  host.setParameter(0, 0.8f);
+  host.setParameter(4, 0.52f);
+  host.text(effGetParamDisplay, 0);
+  host.text(effGetParamDisplay, 4);
+  EXPECT_EQ(host.getParameter(0), 0.8f);
+  EXPECT_EQ(host.getParameter(4), 0.52f);
+  for (VstInt32 program = 0; program < 6; ++program) {
+    host.dispatch(effSetProgram, 0, program);
+    EXPECT_EQ(host.getParameter(0), 0.8f) << program;
   }
 }
 

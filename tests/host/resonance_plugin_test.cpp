@@ -142,7 +142,10 @@ TEST(OurPlugin, IsTheDefaultPlugIn) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("unique ID    'Krvn'"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("channels     2 in, 2 out"), std::string::npos) << run.out;
-  for (const char* name : {"Output", "Transpose", "semi-tones", "-6.02059", "Low & Dark", "Almost reverb"}) {
+  // At the defaults the host shows what the engine applies: unity gain, no transposition.
+  EXPECT_NE(run.out.find("      0  Output     dB          0.000000  0.500000\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("      4  Transpose  semi-tones  0.000000  0.500000\n"), std::string::npos) << run.out;
+  for (const char* name : {"Output", "Transpose", "semi-tones", "Low & Dark", "Almost reverb"}) {
     EXPECT_NE(run.out.find(name), std::string::npos) << name;
   }
 }
