@@ -19,6 +19,7 @@ namespace {
 
 constexpr const char* kPrefixes =
     "@prefix doap:  <http://usefulinc.com/ns/doap#> .\n"
+    "@prefix foaf:  <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
     "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
     "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
@@ -110,8 +111,14 @@ void writeFile(const std::string& path, const std::string& text) {
 std::string pluginData(const std::vector<std::string>& names) {
   std::string t = kPrefixes;
   t += "\n<" + std::string(kResonanceUri) + ">\n";
-  t += "    a lv2:Plugin , lv2:ReverbPlugin ;\n";
+  // A project too, as the maintainer and the licence belong to one.
+  t += "    a lv2:Plugin , lv2:ReverbPlugin , doap:Project ;\n";
   t += "    doap:name \"Resonance\" ;\n";
+  t += "    doap:maintainer [ a foaf:Organization ; foaf:name \"The Resonance project\" ] ;\n";
+  t += "    doap:license <http://opensource.org/licenses/MIT> ;\n";
+  // The major version is the URI's; the minor and micro ones are the release's.
+  t += "    lv2:minorVersion " + std::to_string(RESONANCE_VERSION_MINOR) + " ;\n";
+  t += "    lv2:microVersion " + std::to_string(RESONANCE_VERSION_PATCH) + " ;\n";
   t += "    rdfs:comment \"The sympathetic ringing of twelve tuned strings, one per semitone of an octave.\" ;\n";
   t += "    lv2:optionalFeature lv2:hardRTCapable ;\n";
   t += "    ui:ui <" + std::string(kResonanceUiUri) + "> ;\n";

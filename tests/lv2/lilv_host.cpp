@@ -73,6 +73,20 @@ std::string LilvHost::pluginName(const LilvPlugin* plugin) const {
   return text(name);
 }
 
+std::string LilvHost::authorName(const LilvPlugin* plugin) const {
+  Node name(lilv_plugin_get_author_name(plugin));
+  return text(name);
+}
+
+std::vector<std::string> LilvHost::values(const LilvPlugin* plugin, const char* property) const {
+  Node predicate(lilv_new_uri(world_, property));
+  LilvNodes* found = lilv_plugin_get_value(plugin, predicate);
+  std::vector<std::string> texts;
+  LILV_FOREACH(nodes, i, found) texts.push_back(lilv_node_as_string(lilv_nodes_get(found, i)));
+  lilv_nodes_free(found);
+  return texts;
+}
+
 std::vector<PortRecord> LilvHost::ports(const LilvPlugin* plugin) const {
   Node inputClass(lilv_new_uri(world_, LV2_CORE__InputPort));
   Node controlClass(lilv_new_uri(world_, LV2_CORE__ControlPort));

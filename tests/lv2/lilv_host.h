@@ -46,6 +46,10 @@ class LilvHost {
   std::vector<PortRecord> ports(const LilvPlugin* plugin) const;
   std::vector<PresetRecord> presets(const LilvPlugin* plugin);
   std::string pluginName(const LilvPlugin* plugin) const;
+  // The maintainer's name, as lv2info shows it as the author; empty when there is none.
+  std::string authorName(const LilvPlugin* plugin) const;
+  // The plug-in's values of one property, as text.
+  std::vector<std::string> values(const LilvPlugin* plugin, const char* property) const;
   std::vector<UiRecord> uis(const LilvPlugin* plugin) const;
   // How many plug-ins the world holds.
   unsigned pluginCount() const;

@@ -117,6 +117,16 @@ TEST_F(Lv2PluginTest, FoundByUriAloneInItsFolder) {
   EXPECT_EQ(host->pluginName(plugin()), "Resonance");
 }
 
+// The maintainer (lv2info's author line), the licence and the release's minor and micro version.
+TEST_F(Lv2PluginTest, NamesItsMaintainerLicenceAndVersion) {
+  ASSERT_NE(plugin(), nullptr);
+  EXPECT_EQ(host->authorName(plugin()), "The Resonance project");
+  EXPECT_EQ(host->values(plugin(), "http://usefulinc.com/ns/doap#license"),
+            std::vector<std::string>{"http://opensource.org/licenses/MIT"});
+  EXPECT_EQ(host->values(plugin(), LV2_CORE__minorVersion), std::vector<std::string>{RESONANCE_VERSION_MINOR});
+  EXPECT_EQ(host->values(plugin(), LV2_CORE__microVersion), std::vector<std::string>{RESONANCE_VERSION_PATCH});
+}
+
 // Names, ranges, defaults (program 0, "Default") and units of the eight controls, then the audio.
 TEST_F(Lv2PluginTest, PortsInTheUnitsAUserReads) {
   ASSERT_NE(plugin(), nullptr);
