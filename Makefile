@@ -138,7 +138,7 @@ tsan:
 
 # Only what the demo needs: the plug-in, the host and the LV2 bundle (small, and what the README's LV2 commands
 # run), not the tests. The editor's pictures are taken on the current display, or on a private Xvfb when there
-# is none.
+# is none; sox draws the spectrogram of the dry phrase above its rendering through High.
 demo:
 	tools/deps.sh demo
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
@@ -147,6 +147,9 @@ demo:
 	$(BUILD)/resonance demo out/
 	$(BUILD)/resonance snapshot out/editor.png
 	$(BUILD)/resonance snapshot out/editor-about.png --click 300,40
+	sox -M '|sox out/dry.wav -p remix 1,2' '|sox out/high.wav -p remix 1,2' -n rate 2k \
+	  spectrogram -x 640 -Y 420 -z 75 -t 'the dry phrase (above) and through High (below), 0 to 1 kHz' \
+	  -o out/spectrogram.png
 
 # Repaints the editor's bitmaps into resources/ with the cairo painter (a developer's tool, never part of the
 # plug-in), and writes pictures to check them by into $(BUILD)/review/: the layout's rectangles over the face

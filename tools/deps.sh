@@ -29,9 +29,9 @@ test_packages=(
   xvfb
 )
 # The demo's pictures of the editor, taken on a private X server when there is no display, and the benchmark of
-# the editor's X11 window.
+# the editor's X11 window; sox for the demo's spectrogram.
 demo_packages=(
-  xvfb
+  xvfb sox
 )
 # The bitmap painter (make resources).
 resources_packages=(
