@@ -11,11 +11,12 @@
 // reads the values other threads write once for each run of at most kRun samples, so a change made
 // during a run lands at the next one; the requests it honours before each run.
 //
-// Numbers that are not finite never settle in the bank: an input sample that is not finite
-// excites no string (the dry path still passes it on as the host gave it), and a bank that has
-// gone non-finite anyway, through coefficients far outside their range, is silenced and rewound
-// at the end of the call, so the next call starts clean once the values are sane again. Finite
-// input and finite states give the same samples as ever.
+// Numbers that are not finite never settle in the bank: an excitation that is not finite, or
+// larger than the strings can carry (kLargestExcitation, bank_kernel.h), excites no string (the
+// dry path still passes the input on as the host gave it), and a bank that has gone non-finite
+// anyway, through coefficients far outside their range, is silenced and rewound at the end of the
+// call, so the next call starts clean once the values are sane again. Every other input and finite
+// states give the same samples as ever.
 #include <atomic>
 
 #include "resonance_engine.h"

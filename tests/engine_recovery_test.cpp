@@ -1,10 +1,13 @@
-// The effect recovers by itself from numbers that are not finite: such an input sample excites no
-// string but reaches the dry path as it is, and a bank that a value far outside 0..1 has made
-// non-finite starts again from silence at the end of the call, while the value itself is kept.
+// The effect recovers by itself from numbers that are not finite: such an input sample, or one too
+// large for the strings to carry, excites no string but reaches the dry path as it is, and a bank
+// that a value far outside 0..1 has made non-finite starts again from silence at the end of the
+// call, while the value itself is kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "fake_host.h"
@@ -76,6 +79,66 @@ TEST(Recovery, ANonFiniteInputSampleExcitesNoString) {
         EXPECT_TRUE(sameBits(out, twinOut)) << bad << " channel " << channel;
       }
     }
+  }
+}
+
+// The host's huge but finite sample, in both channels at the end of a block, then silence: in a line it
+// would sit as a finite float and overflow when the strings read it back and summed it. Such an
+// excitation is more than the strings can carry and excites none, so the blocks after it go exactly as
+// if the effect had been bypassed for that sample, also at sample rates that make the periods vanish.
+TEST(Recovery, AHugeFiniteSampleLeavesNothingToOverflowLater) {
+  for (const float rate : {44100.0f, 1e-30f, 1.0f}) {
+    for (const float huge : {3e38f, -3e38f, 2e38f, 3.4028235e38f, 1e34f}) {
+      FakeHost poisoned, bypassedOnce;
+      for (FakeHost* h : {&poisoned, &bypassedOnce}) h->dispatch(effSetSampleRate, 0, 0, nullptr, rate);
+      Stereo block = noise(512, 9), out(512), twinOut(512);
+      block.left[511] = block.right[511] = huge;
+      Stereo head(511), last(1);
+      std::copy(block.left.begin(), block.left.begin() + 511, head.left.begin());
+      std::copy(block.right.begin(), block.right.begin() + 511, head.right.begin());
+      last.left[0] = last.right[0] = huge;
+      poisoned.processReplacing(block.ptr(), out.ptr(), 512);
+      bypassedOnce.processReplacing(head.ptr(), twinOut.ptr(), 511);
+      bypassedOnce.setParameter(kBypass, 1.0f);
+      bypassedOnce.processReplacing(last.ptr(), twinOut.ptr(), 1);
+      bypassedOnce.setParameter(kBypass, 0.0f);
+      for (int k = 0; k < 12; ++k) {
+        Stereo silence(512);
+        poisoned.processReplacing(silence.ptr(), out.ptr(), 512);
+        bypassedOnce.processReplacing(silence.ptr(), twinOut.ptr(), 512);
+        ASSERT_EQ(firstNonFinite(out), -1) << huge << " at " << rate << " Hz, block " << k;
+        ASSERT_TRUE(sameBits(out, twinOut)) << huge << " at " << rate << " Hz, block " << k;
+      }
+    }
+  }
+}
+
+// Below the largest excitation the strings carry, a signal held there through the longest ring the
+// values within 0..1 give (Decay 1 at the highest transposition, no damping, all wet at full gain)
+// grows some two thousand times in the lines and still sums without overflow. Above it, none of it
+// reaches the strings.
+TEST(Recovery, TheLargestCarriedExcitationRingsWithoutOverflow) {
+  struct Case {
+    float level;
+    bool carried;
+  };
+  for (const Case c : {Case{9.9e32f, true}, Case{-9.9e32f, true}, Case{1.1e33f, false}, Case{1e35f, false}}) {
+    FakeHost host;
+    host.dispatch(effSetSampleRate, 0, 0, nullptr, 8000.0f);  // short periods: the ring builds up fast
+    for (const auto& [index, value] : {std::pair{kDecay, 1.0f}, {kTranspose, 1.0f}, {kDamp, 0.0f}, {kMix, 1.0f},
+                                       {kOutput, 1.0f}})
+      host.setParameter(index, value);
+    Stereo in(4000, c.level), out(4000);
+    float peak = 0.0f;
+    for (int block = 0; block < 100; ++block) {
+      host.processReplacing(in.ptr(), out.ptr(), 4000);
+      ASSERT_EQ(firstNonFinite(out), -1) << c.level << ", block " << block;
+      for (std::size_t i = 0; i < out.size(); ++i) peak = std::max({peak, std::fabs(out.left[i]), std::fabs(out.right[i])});
+    }
+    if (c.carried)
+      EXPECT_GT(peak, 2000.0f * std::fabs(c.level)) << c.level;
+    else
+      EXPECT_EQ(peak, 0.0f) << c.level;
   }
 }
 

@@ -164,9 +164,10 @@ void ReferenceResonance::run(float** inputs, float** outputs, int32_t sampleFram
       filterState[i] = (float)((double)filterState[i] +
                                ((double)lines[i][readPos[i]] - (double)filterState[i]) * (double)damping[i]);
 
-    // 3. Line writes. An input that is not a finite number excites no string.
+    // 3. Line writes. An excitation that is not a finite number, or beyond 1e33 either way (more
+    // than the strings can carry and sum without overflow), excites no string.
     double excitation = ((double)xL + (double)xR) * 0.5;
-    if (!std::isfinite(excitation)) excitation = 0.0;
+    if (!(excitation >= -1e33 && excitation <= 1e33)) excitation = 0.0;
     for (int i = 0; i < 12; i++)
       lines[i][writePos] = (float)(excitation + (double)filterState[i] * (double)feedback);
 
