@@ -32,9 +32,14 @@ CKnob::~CKnob() {
   if (handle) handle->forget();
 }
 
+float CKnob::shownValue() const {
+  const float value = getValue();
+  return std::isfinite(value) ? value : vmin;
+}
+
 CPoint CKnob::handleCentre() const {
   const double radius = size.width() / 2.0;
-  const double alpha = (kStartAngle - getValue() * kArc) * kPi / 180.0;
+  const double alpha = (kStartAngle - shownValue() * kArc) * kPi / 180.0;
   const double x = radius + std::cos(alpha) * (radius - inset);
   const double y = size.height() / 2.0 - std::sin(alpha) * (radius - inset);
   return CPoint(size.left + static_cast<std::int32_t>(std::floor(x + 0.5)),
@@ -93,10 +98,11 @@ void CKnob::mouseMoved(CDrawContext* context, const CPoint& where, CButtonState 
     case Drag::linear: {
       // Moving step by step from the last point, rather than from the press, keeps the value steady when shift
       // is pressed or let go during the drag, and makes a drag back from an end respond at once.
-      const double travel = (where.h - lastPoint.h) + (lastPoint.v - where.v);
+      // In double: a point far outside the frame cannot overflow the difference.
+      const double travel = (static_cast<double>(where.h) - lastPoint.h) + (static_cast<double>(lastPoint.v) - where.v);
       const double range = (buttons & kShift) ? kFineLinearRange : kLinearRange;
       lastPoint = where;
-      changeValue(context, getValue() + travel * (vmax - vmin) / range);
+      changeValue(context, shownValue() + travel * (vmax - vmin) / range);
       return;
     }
     case Drag::circular: {
@@ -115,7 +121,7 @@ void CKnob::mouseMoved(CDrawContext* context, const CPoint& where, CButtonState 
       if (turned > 180.0) turned -= 360.0;
       if (turned < -180.0) turned += 360.0;
       lastAngle = angle;
-      changeValue(context, getValue() + turned / kArc * (vmax - vmin));
+      changeValue(context, shownValue() + turned / kArc * (vmax - vmin));
       return;
     }
   }
@@ -124,7 +130,7 @@ void CKnob::mouseMoved(CDrawContext* context, const CPoint& where, CButtonState 
 bool CKnob::onWheel(CDrawContext* context, const CPoint& /*where*/, float notches, CButtonState buttons) {
   if (drag != Drag::none) return false;
   const double perRange = (buttons & kShift) ? kFineNotchesPerRange : kNotchesPerRange;
-  changeValue(context, getValue() + static_cast<double>(notches) * (vmax - vmin) / perRange);
+  changeValue(context, shownValue() + static_cast<double>(notches) * (vmax - vmin) / perRange);
   return true;
 }
 

@@ -23,10 +23,14 @@ class CKnob : public CControl {
 
   CBitmap* getHandle() const { return handle; }
   const CPoint& getBackgroundOffset() const { return offset; }
-  // Where the handle's centre lies for the current value, in frame pixels.
+  // Where the handle's centre lies for the current value, in frame pixels. A value that is not a number or is
+  // infinite (a host may set any float, and the value is kept as received) is shown at the minimum.
   CPoint handleCentre() const;
 
  private:
+  // The value the handle shows: the value itself, or the minimum for one that is not finite. Drags and the wheel
+  // move on from there, so a knob moves from where the user sees it.
+  float shownValue() const;
   double pointerAngle(const CPoint& where) const;
   void changeValue(CDrawContext* context, double newValue);
 

@@ -74,6 +74,45 @@ TEST_F(KnobTest, HandleLandsOnTheArcAndOnlyItsWhiteStaysOut) {
   EXPECT_EQ(shown(kKnobRect.left + 12, kKnobRect.top + 33), kGrey);
 }
 
+// A host may set any float, and the knob keeps it as received. One that is not finite draws at the minimum, and
+// a drag or the wheel moves on from there; a huge one still lands on the knob's circle.
+TEST_F(KnobTest, AValueThatIsNotFiniteShowsAtTheMinimumAndIsKept) {
+  const CPoint minimum(kKnobRect.left + 12, kKnobRect.top + 33);
+  for (const float value : {NAN, INFINITY, -INFINITY}) {
+    knob->setValue(value);
+    frame.idle();
+    EXPECT_EQ(knob->handleCentre(), minimum) << value;
+    EXPECT_EQ(shown(minimum.h, minimum.v), kDotBlue) << value;
+    EXPECT_TRUE(knob->getValue() == value || (std::isnan(value) && std::isnan(knob->getValue()))) << "kept";
+    listener.calls.clear();
+    drag(50, 0, kLButton);
+    EXPECT_NEAR(knob->getValue(), 0.25, 1e-5) << value;
+    ASSERT_FALSE(listener.calls.empty()) << value;
+    EXPECT_EQ(listener.calls.back().second, knob->getValue()) << value;
+    knob->setValue(value);
+    window().wheel(CPoint(72, 93), 1.0f, 0);
+    EXPECT_NEAR(knob->getValue(), 0.01, 1e-6) << "a notch up from the minimum, " << value;
+  }
+  for (const float value : {1e38f, -1e38f, 3.4028235e38f, -3.4028235e38f, 1e-45f}) {
+    knob->setValue(value);
+    frame.idle();
+    const CPoint centre = knob->handleCentre();
+    const double dx = centre.h - (kKnobRect.left + 22.5), dy = centre.v - (kKnobRect.top + 22.5);
+    EXPECT_NEAR(std::sqrt(dx * dx + dy * dy), 15.5, 1.0) << value;
+  }
+}
+
+// Points as far from the knob as the coordinates reach: the travel is worked out without overflow.
+TEST_F(KnobTest, ADragToTheFarthestPointsEndsAtTheEnds) {
+  const std::int32_t kFar = 2147483647;
+  window().mouseDown(CPoint(72, 93), kLButton);
+  window().mouseMove(CPoint(kFar, -kFar - 1), kLButton);
+  EXPECT_EQ(knob->getValue(), 1.0f);
+  window().mouseMove(CPoint(-kFar - 1, kFar), kLButton);
+  EXPECT_EQ(knob->getValue(), 0.0f);
+  window().mouseUp(CPoint(-kFar - 1, kFar), 0);
+}
+
 TEST_F(KnobTest, LinearDragFollowsRightwardPlusUpwardTravel) {
   struct Case {
     const char* name;
