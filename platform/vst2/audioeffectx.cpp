@@ -1,6 +1,20 @@
 #include "audioeffectx.h"
 
+#include <cstdint>
+
 #include "aeffeditor.h"
+#include "truncation.h"
+
+namespace {
+
+// The modifier keys of effEditKeyDown and effEditKeyUp: a set of bits that the host passes as a float. A value
+// outside 0..255 (a NaN, an infinity, a negative or a larger number) carries no modifier; a fraction is cut off.
+unsigned char modifierKeys(float opt) {
+  const std::int32_t bits = truncateTowardZero(opt);
+  return bits >= 0 && bits <= 255 ? static_cast<unsigned char>(bits) : 0;
+}
+
+}  // namespace
 
 VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
   char* text = static_cast<char*>(ptr);
@@ -49,7 +63,7 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
     case effEditKeyDown:
     case effEditKeyUp: {
       if (!editor) return 0;
-      VstKeyCode key{index, static_cast<unsigned char>(value), static_cast<unsigned char>(opt)};
+      VstKeyCode key{index, static_cast<unsigned char>(value), modifierKeys(opt)};
       return opcode == effEditKeyDown ? editor->onKeyDown(key) : editor->onKeyUp(key);
     }
     case effSetEditKnobMode:
