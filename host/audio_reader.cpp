@@ -27,7 +27,7 @@ AudioReader::AudioReader(const std::string& path) : path_(path) {
     sf_close(file_);
     throw HostError("'" + path + "' has no audio channels");
   }
-  if (info_.samplerate < kLowestSampleRate || info_.samplerate > kHighestSampleRate) {
+  if (!isRunnableSampleRate(info_.samplerate)) {
     // No audio file or host runs this fast; a header that says so is damaged, and its tail
     // would run for gigabytes.
     const int declared = info_.samplerate;

@@ -5,16 +5,13 @@
 
 #include <string>
 
-// The sample rates a file may declare: 1 Hz up to 1,536,000 Hz, eight times 192 kHz, above the
-// fastest rate any audio format or host uses.
-constexpr int kLowestSampleRate = 1;
-constexpr int kHighestSampleRate = 1536000;
+#include "sample_rates.h"
 
 // One thread at a time (the render loop's).
 class AudioReader {
  public:
   // Throws HostError when the file is missing, unreadable or not audio, or declares a sample rate
-  // outside kLowestSampleRate..kHighestSampleRate.
+  // the engine is not run at (outside kLowestSampleRate..kHighestSampleRate).
   explicit AudioReader(const std::string& path);
   ~AudioReader();
   AudioReader(const AudioReader&) = delete;

@@ -10,6 +10,7 @@
 #include "lv2_sound.h"
 #include "lv2_uri.h"
 #include "port_units.h"
+#include "sample_rates.h"
 
 namespace {
 
@@ -28,10 +29,10 @@ struct Instance {
   float* outputRight = nullptr;
 };
 
-// Instantiation thread. Needs no host feature; refuses a sample rate that is not a positive number.
+// Instantiation thread. Needs no host feature; refuses a sample rate the engine is not run at.
 LV2_Handle instantiate(const LV2_Descriptor* /*descriptor*/, double sampleRate, const char* /*bundlePath*/,
                        const LV2_Feature* const* /*features*/) {
-  if (!(sampleRate > 0.0) || !std::isfinite(sampleRate)) return nullptr;
+  if (!isRunnableSampleRate(sampleRate)) return nullptr;
   try {
     return new Instance(sampleRate);
   } catch (const std::bad_alloc&) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,24 @@ TEST_F(Lv2PluginTest, NamesItsMaintainerLicenceAndVersion) {
 }
 
 // Names, ranges, defaults (program 0, "Default") and units of the eight controls, then the audio.
+// The sample rates the engine is not run at, which a host might still ask for: below 1 Hz (some round to a
+// float of 0), above 1,536,000 Hz (some beyond any float), and not a number at all.
+TEST_F(Lv2PluginTest, RefusesSampleRatesTheEngineIsNotRunAt) {
+  const double kRefused[] = {0.0, -44100.0, 0.999, 1e-300, 5e-324, 1536000.001, 4e38, 1e300,
+                             std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  for (const double rate : kRefused) EXPECT_FALSE(LilvPluginInstance(plugin(), rate).valid()) << rate;
+  for (const double rate : {1.0, 8000.0, 44100.0, 192000.0, 1536000.0}) {
+    LilvPluginInstance lv2(plugin(), rate);
+    ASSERT_TRUE(lv2.valid()) << rate;
+    lv2.activate();
+    std::vector<float> in(512, 0.25f), outL(512), outR(512);
+    lv2.run(in.data(), in.data(), outL.data(), outR.data(), 512);
+    for (std::size_t i = 0; i < outL.size(); ++i)
+      ASSERT_TRUE(std::isfinite(outL[i]) && std::isfinite(outR[i])) << rate << " Hz, sample " << i;
+  }
+}
+
 TEST_F(Lv2PluginTest, PortsInTheUnitsAUserReads) {
   ASSERT_NE(plugin(), nullptr);
   const ExpectedPort controls[] = {
