@@ -114,9 +114,9 @@ test:
 	$(MAKE) win64
 	cd $(WIN64_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The seeded stress test at length, in both trees: a new seed each time unless
-# RESONANCE_STRESS_SEED is given, RESONANCE_STRESS_LENGTH sessions (2000: some 15 s in build/, 1.5 min
-# in build-san/).
+# The seeded stress tests at length, in both trees: the plug-in through the binary interface, the editor
+# offscreen and the LV2 binary through its descriptor. A new seed each time unless RESONANCE_STRESS_SEED is
+# given, RESONANCE_STRESS_LENGTH sessions of each (2000: about 50 s in build/, 4 min in build-san/).
 STRESS_LENGTH ?= $(or $(RESONANCE_STRESS_LENGTH),2000)
 stress:
 	tools/deps.sh test
@@ -125,8 +125,10 @@ stress:
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	@set -e; seed=$${RESONANCE_STRESS_SEED:-$$(date +%s)}; \
 	for tree in $(BUILD) $(SAN_BUILD); do \
-	  echo "stress: $$tree/tests/stress_test, seed $$seed, $(STRESS_LENGTH) sessions"; \
-	  RESONANCE_STRESS_SEED=$$seed RESONANCE_STRESS_LENGTH=$(STRESS_LENGTH) $$tree/tests/stress_test; \
+	  for test in stress_test editor/editor_stress_test lv2/lv2_stress_test; do \
+	    echo "stress: $$tree/tests/$$test, seed $$seed, $(STRESS_LENGTH) sessions"; \
+	    RESONANCE_STRESS_SEED=$$seed RESONANCE_STRESS_LENGTH=$(STRESS_LENGTH) $$tree/tests/$$test; \
+	  done; \
 	done
 
 # The tests that run threads, under ThreadSanitizer, in a tree of their own; not part of `make test`.

@@ -56,6 +56,7 @@ void FakeHost::close() {
 }
 
 VstIntPtr FakeHost::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
+  ++callsMade;
   return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
 }
 

@@ -2,6 +2,7 @@
 // drives it only through the binary interface, as a real host does.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -22,15 +23,30 @@ class FakeHost {
   FakeHost(const FakeHost&) = delete;
   FakeHost& operator=(const FakeHost&) = delete;
 
+  // Calls into plug-ins by every host of this process (dispatcher, parameters, audio), from any thread.
+  static inline std::atomic<unsigned long long> callsMade{0};
+
   AEffect* effect() const { return effect_; }
   VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
   // A text answer: the buffer is filled with `fill` first, so a text that was not written shows.
   std::string text(VstInt32 opcode, VstInt32 index = 0, char fill = '@');
 
-  void setParameter(VstInt32 index, float value) { effect_->setParameter(effect_, index, value); }
-  float getParameter(VstInt32 index) { return effect_->getParameter(effect_, index); }
-  void processReplacing(float** in, float** out, VstInt32 frames) { effect_->processReplacing(effect_, in, out, frames); }
-  void process(float** in, float** out, VstInt32 frames) { effect_->process(effect_, in, out, frames); }
+  void setParameter(VstInt32 index, float value) {
+    ++callsMade;
+    effect_->setParameter(effect_, index, value);
+  }
+  float getParameter(VstInt32 index) {
+    ++callsMade;
+    return effect_->getParameter(effect_, index);
+  }
+  void processReplacing(float** in, float** out, VstInt32 frames) {
+    ++callsMade;
+    effect_->processReplacing(effect_, in, out, frames);
+  }
+  void process(float** in, float** out, VstInt32 frames) {
+    ++callsMade;
+    effect_->process(effect_, in, out, frames);
+  }
   void close();  // effClose; returns the dispatcher's answer through `closeAnswer`
 
   VstIntPtr closeAnswer = 0;

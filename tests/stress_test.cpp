@@ -1,57 +1,36 @@
 // Seeded random abuse through the binary interface: dispatcher calls with odd arguments, values in
 // and far outside 0..1, sample rates, block sizes from -64 to 8192, both callbacks, in place, many
 // instances at once, and a second thread setting parameters while audio runs. The output is finite
-// whenever the input and the values are, and again within a second of a bad one being put right.
+// whenever the input and the values are, and again within a second of a bad one being put right;
+// a huge but finite input sample costs nothing beyond its own output sample.
 //
 // RESONANCE_STRESS_SEED picks the run (default 1) and RESONANCE_STRESS_LENGTH the number of
-// sessions (default 40); a failure names both, so it can be replayed. `make stress` runs it long.
+// sessions (default 40); a failure names both, so it can be replayed. `make stress` runs it long,
+// with the editor's and the LV2 edition's stress tests beside it.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
-#include <string>
 #include <thread>
 #include <vector>
 
 #include "fake_host.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/common_interface_defs.h>
-#endif
+#include "stress_replay.h"
 
 namespace {
+
+using stress::currentSession;
+using stress::kLength;
+using stress::kSeed;
+using stress::replay;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr int kSoundParameters = 7;  // 0..6; the bypass and the unused index take anything harmlessly
 constexpr VstInt32 kLongestBlock = 8192;
-
-unsigned long environmentNumber(const char* name, unsigned long fallback) {
-  const char* text = std::getenv(name);
-  return text != nullptr && *text != '\0' ? std::strtoul(text, nullptr, 10) : fallback;
-}
-
-const unsigned long kSeed = environmentNumber("RESONANCE_STRESS_SEED", 1);
-const unsigned long kLength = environmentNumber("RESONANCE_STRESS_LENGTH", 40);
-
-// What a sanitizer's report or a failed check is followed by: the way to run this session again.
-std::atomic<unsigned long> currentSession{0};
-std::string replay() {
-  return "replay with RESONANCE_STRESS_SEED=" + std::to_string(kSeed) +
-         " RESONANCE_STRESS_LENGTH=" + std::to_string(currentSession + 1) + " (session " +
-         std::to_string(currentSession) + ")";
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-void onSanitizerReport() { std::fprintf(stderr, "stress: %s\n", replay().c_str()); }
-const bool deathCallbackSet = (__sanitizer_set_death_callback(onSanitizerReport), true);
-#endif
 
 bool inRange(float value) { return value >= 0.0f && value <= 1.0f; }
 
@@ -141,6 +120,20 @@ struct Instance {
       outL[i] = accumulate ? noise(rng) : kNaN;  // replacing must overwrite whatever is there
       outR[i] = accumulate ? noise(rng) : kNaN;
     }
+    // Huge but finite samples, which the dry path may carry to an infinite output sample of their
+    // own but which leave every other sample finite.
+    std::vector<bool> huge(n, false);
+    if (n > 0 && std::uniform_int_distribution<int>(0, 7)(rng) == 0) {
+      static const float kHuge[] = {3e38f, -3e38f, std::numeric_limits<float>::max(), 2e38f, -1e34f, 1e33f};
+      for (int k = std::uniform_int_distribution<int>(1, 3)(rng); k > 0; --k) {
+        const size_t at = std::uniform_int_distribution<size_t>(0, n - 1)(rng);
+        const float value = kHuge[std::uniform_int_distribution<size_t>(0, std::size(kHuge) - 1)(rng)];
+        const int channels = std::uniform_int_distribution<int>(0, 2)(rng);
+        if (channels != 1) inL[at] = value;
+        if (channels != 0) inR[at] = value;
+        huge[at] = true;
+      }
+    }
     if (badSamples && n > 0) {
       static const float kBad[] = {kNaN, kInf, -kInf, 1e30f, -1e30f};
       for (int k = std::uniform_int_distribution<int>(1, 4)(rng); k > 0; --k) {
@@ -163,7 +156,7 @@ struct Instance {
       host.processReplacing(in, out, frames);
     for (size_t i = 0; i < n && sane; ++i) {
       const bool owed = cleanSeconds + double(i) / sampleRate < 1.0;
-      if (!owed && (!std::isfinite(out[0][i]) || !std::isfinite(out[1][i])))
+      if (!owed && !huge[i] && (!std::isfinite(out[0][i]) || !std::isfinite(out[1][i])))
         return ::testing::AssertionFailure() << "non-finite output at sample " << samples + long(i) << " after "
                                              << cleanSeconds << " s of sane values and input";
     }
@@ -179,7 +172,7 @@ struct Instance {
 // come in episodes that are put right after a few steps, by a program change or sane values.
 void runSession(unsigned long session) {
   currentSession = session;
-  std::mt19937 rng(static_cast<unsigned>(kSeed * 1000003ul + session));
+  std::mt19937 rng(stress::sessionSeed(session));
   std::vector<std::unique_ptr<Instance>> instances;
   const int alive = std::uniform_int_distribution<int>(1, 3)(rng);
   for (int k = 0; k < alive; ++k) instances.push_back(std::make_unique<Instance>(static_cast<unsigned>(rng())));
@@ -231,16 +224,19 @@ void runSession(unsigned long session) {
 
 TEST(Stress, RandomSessions) {
   std::printf("stress: seed %lu, %lu sessions\n", kSeed, kLength);
+  const auto before = FakeHost::callsMade.load();
   for (unsigned long session = 0; session < kLength; ++session) {
     runSession(session);
     if (HasFatalFailure()) return;
   }
+  std::printf("stress: %llu calls into the plug-in\n", FakeHost::callsMade.load() - before);
 }
 
 // The audio thread runs while another sets parameters: first only values within 0..1, with which
 // every output sample is finite; then any value, after which the effect recovers once they are
 // put right.
 TEST(Stress, ASecondThreadSetsParametersWhileAudioRuns) {
+  const auto before = FakeHost::callsMade.load();
   for (const bool wild : {false, true}) {
     for (unsigned long round = 0; round < (kLength + 3) / 4; ++round) {
       currentSession = 4 * round;  // the replay's length runs this round last (its thread's timing aside)
@@ -274,4 +270,5 @@ TEST(Stress, ASecondThreadSetsParametersWhileAudioRuns) {
         ASSERT_TRUE(x.block(std::uniform_int_distribution<VstInt32>(1, 4096)(x.rng), false)) << replay();
     }
   }
+  std::printf("stress: %llu calls into the plug-in, two threads\n", FakeHost::callsMade.load() - before);
 }

@@ -25,6 +25,7 @@ void EditorHost::closeEffect() {
 }
 
 VstIntPtr EditorHost::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
+  ++callsMade;
   return record->dispatcher(record, opcode, index, value, ptr, opt);
 }
 

@@ -3,6 +3,7 @@
 // window, its frame and its controls directly.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -53,10 +54,19 @@ class EditorHost {
   EditorHost(const EditorHost&) = delete;
   EditorHost& operator=(const EditorHost&) = delete;
 
+  // Calls through the record by every host of this process, from any thread.
+  static inline std::atomic<unsigned long long> callsMade{0};
+
   AEffect* effect() const { return record; }
   VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
-  void setParameter(VstInt32 index, float value) { record->setParameter(record, index, value); }
-  float getParameter(VstInt32 index) { return record->getParameter(record, index); }
+  void setParameter(VstInt32 index, float value) {
+    ++callsMade;
+    record->setParameter(record, index, value);
+  }
+  float getParameter(VstInt32 index) {
+    ++callsMade;
+    return record->getParameter(record, index);
+  }
 
   // effEditOpen with no parent window (offscreen), effEditIdle, effEditClose.
   void open() { dispatch(effEditOpen); }
