@@ -27,10 +27,16 @@ double rms(const std::vector<float>& v, size_t from, size_t to) {
 TEST(TuningRule, ReadPositionsAtTheBasePitch) {
   ReferenceResonance r;
   r.updateReadPositions();
-  const int32_t expected[12] = {3694, 3716, 3737, 3757, 3776, 3794, 3811, 3827, 3842, 3856, 3869, 3882};
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(r.readPos[i], expected[i]) << "string " << i;
-  EXPECT_NEAR(r.period(0), 400.909, 1e-3);
-  EXPECT_NEAR(r.period(11), 212.374, 1e-3);
+  // String i is the equal-tempered semitone 110 Hz x 2^(i/12): its period at 44.1 kHz is 44100 / that, and it
+  // reads that far behind the write position 4095, truncated, within the line of 4096.
+  for (int i = 0; i < 12; ++i) {
+    const double period = 44100.0 / (110.0 * std::pow(2.0, i / 12.0));
+    const int32_t expected = int32_t(4095.0 - period + 4096.0) & 4095;
+    EXPECT_EQ(r.readPos[i], expected) << "string " << i;
+    EXPECT_NEAR(r.period(i), period, 1e-3) << "string " << i;
+  }
+  EXPECT_EQ(r.readPos[0], 3694);  // 400.909 samples behind
+  EXPECT_EQ(r.readPos[11], 3882);  // 212.374 samples behind
 }
 
 TEST(TuningRule, DetuneMovesStringsByTheirSpread) {
@@ -56,20 +62,40 @@ TEST(TuningRule, PeriodsThatAreNotFiniteReadAtZero) {
 }
 
 TEST(Coefficients, FromParameterValues) {
-  struct Case {
-    float transpose, decay, feedback;
+  // feedback = (1.02^sqrt(decay) / 1.0205)^(4 / ratio). At the untransposed pitch the landmarks have closed
+  // forms: decay 0 gives 1.0205^-4, decay 0.25 (sqrt 0.5) 1.02^2 / 1.0205^4, decay 1 (1.02 / 1.0205)^4; two
+  // octaves up or down (ratio 4 or 0.25) the power is 1 or 16.
+  struct Landmark {
+    float transpose, decay;
+    double feedback;
   };
-  const Case feedbackTable[] = {
-      {0.0f, 0.0f, 0.722756f},  {0.5f, 0.0f, 0.922036f},  {1.0f, 0.0f, 0.979912f},
-      {0.0f, 0.25f, 0.846824f}, {0.5f, 0.25f, 0.959286f}, {1.0f, 0.25f, 0.989662f},
-      {0.0f, 0.5f, 0.904257f},  {0.5f, 0.5f, 0.975153f},  {1.0f, 0.5f, 0.993730f},
-      {0.0f, 1.0f, 0.992189f},  {0.5f, 1.0f, 0.998042f},  {1.0f, 1.0f, 0.999510f},
+  const Landmark landmarks[] = {
+      {0.5f, 0.0f, std::pow(1.0205, -4.0)},                        // 0.922036
+      {0.5f, 0.25f, 1.02 * 1.02 / std::pow(1.0205, 4.0)},           // 0.959286
+      {0.5f, 1.0f, std::pow(1.02 / 1.0205, 4.0)},                   // 0.998042
+      {1.0f, 0.0f, 1.0 / 1.0205},                                    // 0.979912
+      {0.0f, 0.0f, std::pow(1.0205, -16.0)},                         // 0.722756
+      {0.0f, 1.0f, std::pow(1.02 / 1.0205, 16.0)},                   // 0.992189
   };
-  for (const auto& c : feedbackTable) {
+  for (const auto& c : landmarks) {
     ReferenceResonance r;
     r.setParameter(kTranspose, c.transpose);
     r.setParameter(kDecay, c.decay);
-    EXPECT_NEAR(r.feedback, c.feedback, 1e-6) << c.transpose << " " << c.decay;
+    EXPECT_NEAR(r.feedback, c.feedback, 1e-7) << c.transpose << " " << c.decay;
+  }
+  // A string two octaves up makes four times the passes per second, so the loss per second stays the same:
+  // feedback^ratio is one value for every transposition.
+  for (float decay : {0.0f, 0.25f, 0.5f, 0.8f, 1.0f}) {
+    double perSecond[3];
+    const float transposes[3] = {0.0f, 0.5f, 1.0f}, ratios[3] = {0.25f, 1.0f, 4.0f};
+    for (int k = 0; k < 3; ++k) {
+      ReferenceResonance r;
+      r.setParameter(kTranspose, transposes[k]);
+      r.setParameter(kDecay, decay);
+      perSecond[k] = std::pow(double(r.feedback), double(ratios[k]));
+    }
+    EXPECT_NEAR(perSecond[0], perSecond[1], 1e-6) << decay;
+    EXPECT_NEAR(perSecond[2], perSecond[1], 1e-6) << decay;
   }
 
   ReferenceResonance r;
@@ -125,8 +151,13 @@ TEST(Glides, TuneSlewsThenApproachesAndSnaps) {
     ++samples;
   }
   EXPECT_EQ(r.tuneRatio, r.tuneTarget);
-  EXPECT_GT(samples, 2000);
-  EXPECT_LT(samples, 30000);
+  // The ratio slews by 0.00002 a sample while a quarter-thousandth of the distance is more than that (down to a
+  // distance of 0.08), then closes by 0.00025 of the distance a sample until it is within 0.0015 and snaps.
+  const double distance = double(r.tuneTarget) - 0.943877;
+  const double slewing = (distance - 0.08) / 0.00002;                       // about 1,780
+  const double approaching = std::log(0.0015 / 0.08) / std::log(1 - 0.00025);  // about 15,900
+  // The ratio is stored as a float, whose rounding of the last, smallest steps adds some 30 samples.
+  EXPECT_NEAR(samples, slewing + approaching, 100);
 }
 
 TEST(Glides, DetuneApproachesAndSmallChangesSnap) {
@@ -147,7 +178,9 @@ TEST(Glides, DetuneApproachesAndSmallChangesSnap) {
     r.processReplacing(in.ptr(), out.ptr(), 1);
     ++samples;
   }
-  EXPECT_NEAR(samples, 8300, 400);
+  // The distance shrinks by 0.00075 a sample and snaps on the first sample that finds it at or below 0.002.
+  const double gliding = std::ceil(std::log(0.002) / std::log(1 - 0.00075));  // 8,284
+  EXPECT_NEAR(samples, gliding + 1, 1);
 }
 
 TEST(Processing, DryPathWithMixAtZero) {
@@ -183,13 +216,13 @@ TEST(Processing, ImpulseResponseOfAFreshBank) {
   Stereo in(300), out(300);
   in.left[0] = in.right[0] = 1.0f;
   host.processReplacing(in.ptr(), out.ptr(), 300);
-  const float damping = float(std::pow(1.84, 1.0) / 1.845);
-  const float first = float(double(float(0.075 * double(float(double(damping) + 1.0)))) * 1.0);
+  // The impulse comes back after a whole period, through the loss filter (damping 1.84 / 1.845 at Damp 0) into
+  // the filter state and, unfiltered, through the mirror string's tap; the wet sum is scaled by 0.075.
+  const double first = 0.075 * (1.84 / 1.845 + 1.0);  // 0.1497968
   for (int n = 0; n < 213; ++n) EXPECT_EQ(out.right[n], 0.0f) << n;
-  EXPECT_EQ(out.right[213], first);  // string 11: filter state plus the tap of line 0
-  EXPECT_NEAR(out.right[213], 0.1497968, 1e-7);
+  EXPECT_NEAR(out.right[213], first, 1e-7);  // string 11, period 212.374: filter state plus the tap of line 0
   for (int n = 0; n < 226; ++n) EXPECT_EQ(out.left[n], 0.0f) << n;
-  EXPECT_EQ(out.left[226], first);  // string 10: filter state plus the tap of line 1
+  EXPECT_NEAR(out.left[226], first, 1e-7);  // string 10, period 225.003: filter state plus the tap of line 1
 }
 
 TEST(Processing, BypassLetsTheBankRingOutAndPassesTheDrySignal) {

@@ -6,6 +6,7 @@
 
 #include "fake_host.h"
 #include "resonance_parameter.h"
+#include "stereo.h"
 
 TEST(PluginEntry, RecordAsTheHostReadsItAfterLoading) {
   FakeHost host;
@@ -146,12 +147,56 @@ TEST(Dispatcher, NameQueriesWriteNothing) {
   }
 }
 
-TEST(Dispatcher, SampleRateAndBlockSizeAreStoredOnly) {
-  FakeHost host;
-  EXPECT_EQ(host.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f), 0);
-  EXPECT_EQ(host.dispatch(effSetBlockSize, 0, 512), 0);
-  EXPECT_EQ(host.dispatch(effSetBlockSizeAndSampleRate, 0, 256, nullptr, 96000.0f), 1);
-  EXPECT_EQ(host.getParameter(kBypass), 0.0f);
+namespace {
+
+// The first sample at which a click into a fresh, wet-only bank comes back on the right: one period of the
+// highest string, 207.652346 Hz, at the effect's sample rate, raised to the next whole sample.
+int firstEcho(FakeHost& host) {
+  host.setParameter(kMix, 1.0f);
+  Stereo in(1000), out(1000);
+  in.left[0] = in.right[0] = 1.0f;
+  host.processReplacing(in.ptr(), out.ptr(), 1000);
+  for (int n = 0; n < 1000; ++n)
+    if (out.right[n] != 0.0f) return n;
+  return -1;
+}
+
+}  // namespace
+
+TEST(Dispatcher, SampleRateIsStoredAndTunesTheNextSample) {
+  const struct {
+    VstInt32 opcode;
+    float rate;
+    VstIntPtr answer;
+    int echo;
+  } cases[] = {
+      {effSetSampleRate, 48000.0f, 0, 232},              // 231.155 samples
+      {effSetBlockSizeAndSampleRate, 96000.0f, 1, 463},  // 462.310
+      {effSetSampleRate, 22050.0f, 0, 107},              // 106.187
+  };
+  for (const auto& c : cases) {
+    FakeHost host;
+    EXPECT_EQ(host.dispatch(c.opcode, 0, 256, nullptr, c.rate), c.answer) << c.rate;
+    EXPECT_EQ(firstEcho(host), c.echo) << c.rate;
+  }
+  FakeHost untold;
+  EXPECT_EQ(firstEcho(untold), 213) << "44.1 kHz until the host tells another rate";
+}
+
+TEST(Dispatcher, BlockSizeChangesNothingThatSounds) {
+  // A ringing bank told a new block size (or the same rate again) mid-stream sounds on as one that was not.
+  FakeHost told, untold;
+  Stereo noise(3000), a(3000), b(3000);
+  for (size_t i = 0; i < noise.size(); ++i) noise.left[i] = noise.right[i] = float((i * 7919) % 200) / 100.0f - 1.0f;
+  told.processReplacing(noise.ptr(), a.ptr(), 1500);
+  untold.processReplacing(noise.ptr(), b.ptr(), 1500);
+  EXPECT_EQ(told.dispatch(effSetBlockSize, 0, 512), 0);
+  EXPECT_EQ(told.dispatch(effSetBlockSizeAndSampleRate, 0, 64, nullptr, 44100.0f), 1);
+  EXPECT_EQ(told.getParameter(kBypass), 0.0f);
+  told.processReplacing(noise.ptr(), a.ptr(), 3000);
+  untold.processReplacing(noise.ptr(), b.ptr(), 3000);
+  EXPECT_EQ(a.left, b.left);
+  EXPECT_EQ(a.right, b.right);
 }
 
 // Bypass is parameter 7: suspend saves it and forces it on, resume gives the saved value back.
