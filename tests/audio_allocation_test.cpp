@@ -10,6 +10,25 @@
 #include "allocation_window.h"
 #include "fake_host.h"
 
+namespace {
+
+// A count of 0 means something only if the window sees what the library allocates: a library with a C++
+// runtime of its own (linked in statically, as the Windows one is) allocates past the counter. Making the
+// editor allocates inside the library, and the host's callback, which could allocate here, is not reached.
+::testing::AssertionResult windowSeesTheLibrarysAllocations(FakeHost& host, const AllocationWindow& window) {
+  const long before = window.count();
+  const std::size_t callbacks = host.opcodesReceived.size();
+  if (host.dispatch(effEditOpen) != 1) return ::testing::AssertionFailure() << "the editor did not open";
+  const long made = window.count() - before;
+  host.dispatch(effEditClose);
+  if (host.opcodesReceived.size() != callbacks)
+    return ::testing::AssertionFailure() << "opening the editor called the host back";
+  if (made == 0) return ::testing::AssertionFailure() << "the library's allocations do not reach the counter";
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
 TEST(AudioAllocations, TheCounterSeesAnAllocation) {
   AllocationWindow window;
   // Through a volatile pointer, since the compiler may drop an allocation it sees freed unused.
@@ -35,6 +54,7 @@ TEST(AudioAllocations, NoneInTheCallbacksOrSetParameter) {
       host.processReplacing(in, out, 64);
     }
   EXPECT_EQ(window.count(), 0);
+  EXPECT_TRUE(windowSeesTheLibrarysAllocations(host, window));
 }
 
 TEST(AudioAllocations, NoneInSetParameterWhileTheEditorIsOpen) {
@@ -56,4 +76,5 @@ TEST(AudioAllocations, NoneInSetParameterWhileTheEditorIsOpen) {
     for (float value : {0.0f, 0.3f, 0.52f, 1.0f}) host.setParameter(index, value);
   EXPECT_EQ(window.count(), 0);
   host.dispatch(effEditClose);
+  EXPECT_TRUE(windowSeesTheLibrarysAllocations(host, window));
 }

@@ -34,4 +34,12 @@ TEST(Lv2Allocations, NoneInRun) {
   instance.run(left.data(), right.data(), left.data(), right.data(), 4096);
   EXPECT_EQ(window.count(), 0);
   instance.deactivate();
+
+  // The count means something only if the window sees what the plug-in allocates (a plug-in with a C++
+  // runtime of its own would allocate past it): a second instance, which lilv (in C) asks the plug-in to make,
+  // counts.
+  LilvInstance* another = lilv_plugin_instantiate(plugin, 48000.0, nullptr);
+  ASSERT_NE(another, nullptr);
+  EXPECT_GT(window.count(), 0) << "the plug-in's allocations do not reach the counter";
+  lilv_instance_free(another);
 }
