@@ -65,6 +65,9 @@ class ResonanceEngine {
   };
   // Either thread.
   Settings settings() const;
+  // Whether this engine's callbacks run the 256-bit kernel (the widest asked for, and a processor with AVX2
+  // and FMA). Either thread.
+  bool usesWideVectors() const { return wideVectors; }
 
   // The output gain that setOutput(value) applies. Any thread.
   static float outputGainFor(float value);

@@ -5,25 +5,27 @@
 
 #include "lockstep.h"
 
-TEST(EngineVectors, PortableVectorsMatchTheTranscription) {
+namespace {
+
+class EngineVectorsMatch : public testing::TestWithParam<EngineVectors> {};
+
+}  // namespace
+
+TEST_P(EngineVectorsMatch, TheTranscription) {
+  if (GetParam() == EngineVectors::widest) SKIP_WITHOUT_THE_WIDE_KERNEL();
   for (unsigned seed = 1; seed <= 4; ++seed) {
-    Lockstep s(effectWith(EngineVectors::portable), seed);
+    Lockstep s(effectWith(GetParam()), seed);
     EXPECT_TRUE(randomSession(s, seed, 300, false));
   }
 }
 
-TEST(EngineVectors, WidestVectorsMatchTheTranscription) {
-  for (unsigned seed = 1; seed <= 4; ++seed) {
-    Lockstep s(effectWith(EngineVectors::widest), seed);
-    EXPECT_TRUE(randomSession(s, seed, 300, false));
-  }
-}
-
-TEST(EngineVectors, BothRecoverAsTheTranscriptionDoes) {
+TEST_P(EngineVectorsMatch, AndRecoverAsTheTranscriptionDoes) {
+  if (GetParam() == EngineVectors::widest) SKIP_WITHOUT_THE_WIDE_KERNEL();
   for (unsigned seed = 10; seed <= 13; ++seed) {
-    for (EngineVectors vectors : {EngineVectors::portable, EngineVectors::widest}) {
-      Lockstep s(effectWith(vectors), seed);
-      EXPECT_TRUE(randomSession(s, seed, 300, false, true));
-    }
+    Lockstep s(effectWith(GetParam()), seed);
+    EXPECT_TRUE(randomSession(s, seed, 300, false, true));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Vectors, EngineVectorsMatch, testing::Values(EngineVectors::portable, EngineVectors::widest),
+                         vectorsName);

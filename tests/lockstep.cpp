@@ -97,6 +97,20 @@ class EngineTarget : public LockstepTarget {
 }  // namespace
 
 std::unique_ptr<LockstepTarget> pluginThroughTheHost() { return std::make_unique<HostTarget>(); }
+bool wideKernelMissing() {
+  setEngineVectors(EngineVectors::widest);
+  const ResonanceEngine probe;
+  return !probe.usesWideVectors();
+}
+
+std::string vectorsName(const testing::TestParamInfo<EngineVectors>& info) {
+  return info.param == EngineVectors::portable ? "portable" : "widest";
+}
+
+void PrintTo(EngineVectors vectors, std::ostream* os) {
+  *os << (vectors == EngineVectors::portable ? "portable" : "widest");
+}
+
 std::unique_ptr<LockstepTarget> effectWith(EngineVectors vectors) { return std::make_unique<EffectTarget>(vectors); }
 std::unique_ptr<LockstepTarget> engineAlone(EngineVectors vectors) { return std::make_unique<EngineTarget>(vectors); }
 

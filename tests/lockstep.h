@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "reference_resonance.h"
@@ -36,6 +38,18 @@ std::unique_ptr<LockstepTarget> effectWith(EngineVectors vectors);
 // A ResonanceEngine with no effect around it: parameters go to its setters, mains(false) bypasses
 // and resets it, mains(true) restores the bypass.
 std::unique_ptr<LockstepTarget> engineAlone(EngineVectors vectors = EngineVectors::widest);
+
+// Whether asking for the widest vectors gives the portable kernel again, on a processor without AVX2 and FMA.
+bool wideKernelMissing();
+// Skips the calling test there, so that a result without the 256-bit kernel says so.
+#define SKIP_WITHOUT_THE_WIDE_KERNEL()                                                                   \
+  if (wideKernelMissing())                                                                              \
+  GTEST_SKIP() << "this processor has no AVX2 and FMA: the 256-bit kernel cannot run here, and the widest " \
+                  "choice falls back to the portable one"
+
+// "portable" or "widest", to name the cases of a test run with each, and to print them.
+std::string vectorsName(const testing::TestParamInfo<EngineVectors>& info);
+void PrintTo(EngineVectors vectors, std::ostream* os);
 
 // Equal to the bit, except that any NaN equals any NaN (their payloads are not part of the sound).
 bool sameSample(float a, float b);

@@ -13,14 +13,18 @@
 #include "lockstep.h"
 #include "resonance_engine.h"
 
-TEST(EngineAlone, MatchesTheTranscriptionWithBothVectors) {
-  for (EngineVectors vectors : {EngineVectors::portable, EngineVectors::widest}) {
-    for (unsigned seed = 300; seed <= 303; ++seed) {
-      Lockstep s(engineAlone(vectors), seed);
-      EXPECT_TRUE(randomSession(s, seed, 300, seed % 2 == 1, seed == 303));
-    }
+class EngineAloneMatches : public testing::TestWithParam<EngineVectors> {};
+
+TEST_P(EngineAloneMatches, TheTranscription) {
+  if (GetParam() == EngineVectors::widest) SKIP_WITHOUT_THE_WIDE_KERNEL();
+  for (unsigned seed = 300; seed <= 303; ++seed) {
+    Lockstep s(engineAlone(GetParam()), seed);
+    EXPECT_TRUE(randomSession(s, seed, 300, seed % 2 == 1, seed == 303));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Vectors, EngineAloneMatches, testing::Values(EngineVectors::portable, EngineVectors::widest),
+                         vectorsName);
 
 namespace {
 
