@@ -14,6 +14,7 @@ namespace {
 struct Peer {
   const char* name;
   const char* path;
+  const char* package;  // the Debian package that installs it
   int inputs;
   int outputs;
   const char* someParameter;  // as the plug-in names it
@@ -28,7 +29,9 @@ class PeerPlugins : public testing::TestWithParam<Peer> {
   void SetUp() override {
     // LSP's shared core leaks on its own account, which fails a sanitized process at exit.
     if (RESONANCE_SANITIZED && GetParam().leaksOnItsOwn) GTEST_SKIP() << "leaks in its own code";
-    if (!exists(GetParam().path)) GTEST_SKIP() << GetParam().path << " is not installed (make test installs it)";
+    // make test installs the peers, so a missing one is lost coverage, not a reason to pass.
+    if (!exists(GetParam().path))
+      FAIL() << GetParam().path << " is missing; install " << GetParam().package << " with: tools/deps.sh test";
   }
 };
 
@@ -69,10 +72,14 @@ constexpr char kDefaultOnly[] = "[\n    {\"index\": 0, \"name\": \"Default\"}\n 
 INSTANTIATE_TEST_SUITE_P(
     Debian, PeerPlugins,
     testing::Values(
-        Peer{"dragonfly_hall_reverb_2x2", "/usr/lib/lxvst/DragonflyHallReverb-vst.so", 2, 2, "Decay", kDefaultOnly, false},
-        Peer{"dpf_mafreeverb_1x1", "/usr/lib/vst/MaFreeverb-vst.so", 1, 1, "damp", kDefaultOnly, false},
-        Peer{"zam_compx2_sidechain_3x2", "/usr/lib/vst/ZamCompX2-vst.so", 3, 2, "Threshold", kDefaultOnly, false},
-        Peer{"lsp_stub_with_shared_core", "/usr/lib/vst/lsp-plugins/compressor-stereo.so", 2, 2, "g_in", "[]", true}),
+        Peer{"dragonfly_hall_reverb_2x2", "/usr/lib/lxvst/DragonflyHallReverb-vst.so", "dragonfly-reverb-vst", 2, 2,
+             "Decay", kDefaultOnly, false},
+        Peer{"dpf_mafreeverb_1x1", "/usr/lib/vst/MaFreeverb-vst.so", "dpf-plugins-vst", 1, 1, "damp", kDefaultOnly,
+             false},
+        Peer{"zam_compx2_sidechain_3x2", "/usr/lib/vst/ZamCompX2-vst.so", "zam-plugins", 3, 2, "Threshold",
+             kDefaultOnly, false},
+        Peer{"lsp_stub_with_shared_core", "/usr/lib/vst/lsp-plugins/compressor-stereo.so", "lsp-plugins-vst", 2, 2,
+             "g_in", "[]", true}),
     [](const testing::TestParamInfo<Peer>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -54,7 +54,7 @@ class Snapshot : public testing::Test {
 }  // namespace
 
 TEST_F(Snapshot, WritesThePictureOfAPeersEditorAndItsClicksShow) {
-  if (!exists(kDragonfly)) GTEST_SKIP() << kDragonfly << " is not installed (make test installs it)";
+  ASSERT_TRUE(exists(kDragonfly)) << kDragonfly << " is missing; install dragonfly-reverb-vst with: tools/deps.sh test";
   // Dragonfly's editor (its drawing stack) leaks on its own account; the sanitized host still checks everything
   // else.
   struct LeaksUnchecked {
