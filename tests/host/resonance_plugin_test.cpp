@@ -1,23 +1,21 @@
-// The host with our own plug-in: `render` gives exactly the samples that driving the library
-// directly gives, `demo` renders the six factory programs, and --plugin defaults to it.
-#include <dlfcn.h>
+// The host with our own plug-in: `render` gives exactly the samples that the plain transcription of the
+// effect gives for the same program, settings and blocks, `demo` renders the six factory programs, and
+// --plugin defaults to it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "aeffect.h"
+#include "reference_resonance.h"
 #include "support.h"
 
 namespace {
-
-VstIntPtr VSTCALLBACK plainHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 struct DirectCase {
   const char* name;
@@ -31,29 +29,14 @@ struct DirectCase {
 
 void PrintTo(const DirectCase& c, std::ostream* os) { *os << c.name; }
 
-// The sequence a host follows, written out against the binary interface alone.
-Audio renderDirectly(const Audio& in, const DirectCase& c) {
-  void* library = dlopen(RESONANCE_PLUGIN, RTLD_NOW | RTLD_LOCAL);
-  EXPECT_NE(library, nullptr) << dlerror();
-  auto entry = reinterpret_cast<VstPluginMainProc>(dlsym(library, "VSTPluginMain"));
-  AEffect* e = entry(plainHost);
-  const auto dispatch = [e](VstInt32 opcode, VstIntPtr value = 0, float opt = 0.0f) {
-    return e->dispatcher(e, opcode, 0, value, nullptr, opt);
-  };
-  dispatch(effOpen);
-  dispatch(effSetSampleRate, 0, static_cast<float>(in.sampleRate));
-  dispatch(effSetBlockSize, c.blockSize);
-  if (c.program >= 0) dispatch(effSetProgram, c.program);
-  std::vector<float> answered;
-  for (const auto& [index, value] : c.settings) {
-    e->setParameter(e, index, value);
-    answered.push_back(e->getParameter(e, index));
-  }
-  dispatch(effMainsChanged, 1);
-  // What switching on put back is set again: the command line's values hold while audio runs.
-  for (std::size_t k = 0; k < c.settings.size(); ++k) {
-    if (e->getParameter(e, c.settings[k].first) != answered[k]) e->setParameter(e, c.settings[k].first, c.settings[k].second);
-  }
+// What the effect's rules give for the file, from the plain transcription of the engine: a fresh effect at the
+// file's rate with the program and then the settings, a mono file on both inputs, the file in blocks of the
+// asked size (the last one short), then the tail's silence in blocks of its own.
+Audio renderByTheReference(const Audio& in, const DirectCase& c) {
+  const auto effect = std::make_unique<ReferenceResonance>();
+  effect->sampleRate = static_cast<float>(in.sampleRate);
+  if (c.program >= 0) effect->setProgram(c.program);
+  for (const auto& [index, value] : c.settings) effect->setParameter(index, value);
 
   const auto block = static_cast<std::size_t>(c.blockSize);
   std::vector<float> left(block), right(block), outLeft(block), outRight(block);
@@ -65,7 +48,6 @@ Audio renderDirectly(const Audio& in, const DirectCase& c) {
   const auto tailFrames = static_cast<sf_count_t>(std::llround(c.tailSeconds * in.sampleRate));
   const sf_count_t total = in.frames + tailFrames;
   for (sf_count_t start = 0; start < total;) {
-    // Input blocks end with a short one at the end of the file; the tail starts a new block.
     const sf_count_t end = start < in.frames ? std::min<sf_count_t>(start + c.blockSize, in.frames)
                                              : std::min<sf_count_t>(start + c.blockSize, total);
     for (sf_count_t i = start; i < end; ++i) {
@@ -74,7 +56,7 @@ Audio renderDirectly(const Audio& in, const DirectCase& c) {
       left[k] = input ? in.at(i, 0) : 0.0f;
       right[k] = input ? in.at(i, in.channels - 1) : 0.0f;
     }
-    e->processReplacing(e, inputs, outputs, static_cast<VstInt32>(end - start));
+    effect->processReplacing(inputs, outputs, static_cast<std::int32_t>(end - start));
     for (sf_count_t i = start; i < end; ++i) {
       out.samples.push_back(outLeft[static_cast<std::size_t>(i - start)]);
       out.samples.push_back(outRight[static_cast<std::size_t>(i - start)]);
@@ -82,15 +64,12 @@ Audio renderDirectly(const Audio& in, const DirectCase& c) {
     start = end;
   }
   out.frames = total;
-  dispatch(effMainsChanged, 0);
-  dispatch(effClose);
-  dlclose(library);
   return out;
 }
 
 class ThroughOurPlugin : public testing::TestWithParam<DirectCase> {};
 
-TEST_P(ThroughOurPlugin, RenderGivesExactlyTheSamplesOfDrivingTheLibrary) {
+TEST_P(ThroughOurPlugin, RenderGivesExactlyTheSamplesOfTheEffectsRules) {
   const DirectCase& c = GetParam();
   ScratchFolder folder;
   Audio in = noise(c.fileChannels, 44100, 10000, 0.4f);
@@ -107,7 +86,7 @@ TEST_P(ThroughOurPlugin, RenderGivesExactlyTheSamplesOfDrivingTheLibrary) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
   const Audio host = readAudio(folder.path("out.wav"));
-  const Audio direct = renderDirectly(in, c);
+  const Audio direct = renderByTheReference(in, c);
   ASSERT_EQ(host.channels, 2);
   ASSERT_EQ(host.frames, direct.frames);
   for (std::size_t i = 0; i < direct.samples.size(); ++i) {
