@@ -1,7 +1,9 @@
 // Right after open the frame holds the face's seventeen controls in their order, at their places, with their
-// tags, pictures, settings and the effect's values, and the window shows the released key and the unlit lamp.
+// tags, pictures and the effect's values; the window shows the displays' texts, the released key and the unlit lamp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "about_splash.h"
@@ -57,6 +59,37 @@ const DisplayRow kDisplays[] = {
 // Values no program holds, so each control shows it read its own parameter.
 const float kValues[] = {0.3f, 0.61f, 0.72f, 0.13f, 0.8f, 0.44f, 0.27f};
 
+// Where the window differs from the background picture over `area`, and how: black ink covering a pixel by a
+// fraction darkens all three channels of the background by that same fraction.
+struct Ink {
+  bool any = false, black = true;
+  double strongest = 0.0;  // the largest fraction of a pixel covered
+  int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+Ink inkOver(const OffscreenWindow& window, const CRect& area, const CBitmap& background) {
+  Ink ink;
+  for (std::int32_t y = area.top; y < area.bottom; ++y)
+    for (std::int32_t x = area.left; x < area.right; ++x) {
+      const CPixel shown = window.getPixel(x, y), under = background.getPixel(x, y);
+      if (shown == under) continue;
+      if (!ink.any) ink.left = ink.right = x, ink.top = ink.bottom = y;
+      ink.any = true;
+      ink.left = std::min(ink.left, int(x)), ink.right = std::max(ink.right, int(x));
+      ink.top = std::min(ink.top, int(y)), ink.bottom = std::max(ink.bottom, int(y));
+      double least = 1.0, most = 0.0;
+      for (int shift : {16, 8, 0}) {
+        const double to = (shown >> shift) & 0xff, from = (under >> shift) & 0xff;
+        const double covered = from > 0 ? 1.0 - to / from : 1.0;
+        least = std::min(least, covered), most = std::max(most, covered);
+      }
+      // One step of rounding in a dark channel is a few per cent.
+      if (least < -0.02 || most - least > 0.08) ink.black = false;
+      ink.strongest = std::max(ink.strongest, most);
+    }
+  return ink;
+}
+
 std::string textOf(CParamDisplay* display) {
   char text[kParamDisplayTextSize] = {};
   display->getStringConvert()(display->getValue(), text);
@@ -95,10 +128,9 @@ TEST(EditorLayout, FrameHoldsTheSeventeenControlsInOrderWithTheirPlacesTagsAndVa
     EXPECT_EQ(knob->getHandle()->getWidth(), row.handleSize);
     EXPECT_EQ(knob->getHandle()->getHeight(), row.handleSize);
   }
-  // The two large knobs share one handle, the five small ones another; their creator has let go of both.
+  // The two large knobs share one handle, the five small ones another (the lifecycle test holds who keeps them).
   EXPECT_EQ(host.view<CKnob>(kDecayKnobView)->getHandle(), host.view<CKnob>(kDampKnobView)->getHandle());
-  EXPECT_EQ(host.view<CKnob>(kDecayKnobView)->getHandle()->getNbReference(), 2);
-  EXPECT_EQ(host.view<CKnob>(kMixKnobView)->getHandle()->getNbReference(), 5);
+  EXPECT_EQ(host.view<CKnob>(kMixKnobView)->getHandle(), host.view<CKnob>(kOutputKnobView)->getHandle());
 
   for (const DisplayRow& row : kDisplays) {
     SCOPED_TRACE(row.view);
@@ -109,17 +141,11 @@ TEST(EditorLayout, FrameHoldsTheSeventeenControlsInOrderWithTheirPlacesTagsAndVa
     EXPECT_EQ(display->getListener(), nullptr);
     EXPECT_EQ(display->getBackground(), background);
     EXPECT_EQ(display->getBackOffset(), CPoint(row.rect.left, row.rect.top));
-    EXPECT_EQ(display->getStyle(), 0);
-    EXPECT_EQ(display->getHoriAlign(), kCenterText);
-    EXPECT_EQ(display->getFont(), kNormalFontVerySmall);
-    EXPECT_EQ(display->getFontColor(), kBlackCColor);
     EXPECT_EQ(display->getStringConvert(), row.convert);
     const float p = kValues[row.index];
     const float expected = row.index == kOutput ? static_cast<float>(4.0 * p * p) : p;
     EXPECT_EQ(display->getValue(), expected);
   }
-  // The frame, every knob and every display hold the background besides its owner, the editor.
-  EXPECT_EQ(background->getNbReference(), 1 + 1 + 7 + 7);
 
   auto* key = host.view<COnOffButton>(kBypassButtonView);
   ASSERT_NE(key, nullptr);
@@ -130,7 +156,6 @@ TEST(EditorLayout, FrameHoldsTheSeventeenControlsInOrderWithTheirPlacesTagsAndVa
   ASSERT_NE(key->getBackground(), nullptr);
   EXPECT_EQ(key->getBackground()->getWidth(), 62);
   EXPECT_EQ(key->getBackground()->getHeight(), 56);
-  EXPECT_EQ(key->getBackground()->getNbReference(), 1);
 
   auto* about = host.view<AboutSplash>(kAboutSplashView);
   ASSERT_NE(about, nullptr);
@@ -143,7 +168,6 @@ TEST(EditorLayout, FrameHoldsTheSeventeenControlsInOrderWithTheirPlacesTagsAndVa
   ASSERT_NE(about->getBackground(), nullptr);
   EXPECT_EQ(about->getBackground()->getWidth(), 260);
   EXPECT_EQ(about->getBackground()->getHeight(), 204);
-  EXPECT_EQ(about->getBackground()->getNbReference(), 1);
 
   auto* lamp = host.view<LedIndicator>(kBypassLedView);
   ASSERT_NE(lamp, nullptr);
@@ -154,7 +178,6 @@ TEST(EditorLayout, FrameHoldsTheSeventeenControlsInOrderWithTheirPlacesTagsAndVa
   ASSERT_NE(lamp->getBitmap(), nullptr);
   EXPECT_EQ(lamp->getBitmap()->getWidth(), 10);
   EXPECT_EQ(lamp->getBitmap()->getHeight(), 20);
-  EXPECT_EQ(lamp->getBitmap()->getNbReference(), 1);
 }
 
 TEST(EditorLayout, DisplaysReadTheirTextsRightAfterOpen) {
@@ -165,12 +188,23 @@ TEST(EditorLayout, DisplaysReadTheirTextsRightAfterOpen) {
   EXPECT_EQ(textOf(host.view<CParamDisplay>(kTransposeDisplayView)), "0");
   EXPECT_EQ(textOf(host.view<CParamDisplay>(kDetuneDisplayView)), "0%");
 
-  // The first idle paints the face; every display has written something over its piece of the background.
+  // The first idle paints the face. Every display writes its text, and only its text, over its piece of the
+  // background: black, in the small font, centred, with no frame around it.
   host.idle();
   Picture face(kBackgroundBitmapId);
-  for (const DisplayRow& row : kDisplays)
-    EXPECT_FALSE(windowShows(*host.window(), row.rect, *face.get(), CPoint(row.rect.left, row.rect.top)))
-        << "no text in display " << row.view;
+  for (const DisplayRow& row : kDisplays) {
+    SCOPED_TRACE(row.view);
+    const Ink ink = inkOver(*host.window(), row.rect, *face.get());
+    ASSERT_TRUE(ink.any) << "no text in the display";
+    EXPECT_TRUE(ink.black) << "the text is black";
+    EXPECT_GT(ink.strongest, 0.6) << "and covers some pixels almost whole";
+    EXPECT_GT(ink.left, row.rect.left);
+    EXPECT_LT(ink.right, row.rect.right - 1);
+    EXPECT_GT(ink.top, row.rect.top);
+    EXPECT_LT(ink.bottom, row.rect.bottom - 1);
+    EXPECT_LE(ink.bottom - ink.top + 1, 8) << "the small font's figures, 9 pixels to the em";
+    EXPECT_LE(std::abs((ink.left - row.rect.left) - (row.rect.right - 1 - ink.right)), 1) << "centred";
+  }
 }
 
 TEST(EditorLayout, FaceShowsTheReleasedKeyAndTheUnlitLamp) {
