@@ -29,6 +29,45 @@ constexpr int kParameters = 9;
 
 void* parentPointer(XWindowId window) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window)); }
 
+// The error handlers a host installs, counting what reaches them; the plug-in's window must keep its own errors,
+// and its lost connection, to itself and leave these in place.
+int hostErrors = 0;
+int countHostError(Display*, XErrorEvent*) {
+  ++hostErrors;
+  return 0;
+}
+int hostConnectionLosses = 0;
+int countHostConnectionLoss(Display*) {
+  ++hostConnectionLosses;
+  return 0;
+}
+
+class HostHandlers {
+ public:
+  HostHandlers() {
+    hostErrors = hostConnectionLosses = 0;
+    previous_ = XSetErrorHandler(countHostError);
+    previousForConnections_ = XSetIOErrorHandler(countHostConnectionLoss);
+  }
+  ~HostHandlers() {
+    XSetErrorHandler(previous_);
+    XSetIOErrorHandler(previousForConnections_);
+  }
+  HostHandlers(const HostHandlers&) = delete;
+  HostHandlers& operator=(const HostHandlers&) = delete;
+  void expectUntouched() {
+    EXPECT_EQ(XSetErrorHandler(countHostError), countHostError) << "the host's handler is back in place";
+    EXPECT_EQ(XSetIOErrorHandler(countHostConnectionLoss), countHostConnectionLoss)
+        << "and its handler for lost connections";
+    EXPECT_EQ(hostErrors, 0);
+    EXPECT_EQ(hostConnectionLosses, 0);
+  }
+
+ private:
+  XErrorHandler previous_;
+  XIOErrorHandler previousForConnections_;
+};
+
 class EditorOnX11 : public ::testing::Test {
  protected:
   // effEditIdle at about 60 Hz, as hosts call it, with the test's own requests handled before each round.
@@ -137,31 +176,37 @@ TEST_F(EditorOnX11, PointerGesturesReachTheHostAndTheWindowShowsWhatTheOffscreen
 }
 
 TEST_F(EditorOnX11, TheHostSurvivesAParentThatIsNoWindow) {
+  HostHandlers handlers;
+  const std::size_t topLevels = display.children(display.root()).size();
   for (XWindowId parent : {XWindowId{0x7ffffff0}, XWindowId{0x1}}) {
     EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, parentPointer(parent)), 1);
     idle(2);
     host.setParameter(kDecay, 0.9f);
     idle(1);
+    EXPECT_EQ(display.children(display.root()).size(), topLevels) << "no window of its own elsewhere";
     host.dispatch(effEditClose);
   }
-  EXPECT_EQ(host.getParameter(kDecay), 0.9f);
+  handlers.expectUntouched();
 }
 
 TEST_F(EditorOnX11, TheHostSurvivesTheServerGoingAwayUnderAnOpenEditor) {
   const XWindowId parent = display.makeTopLevel(kEditorWidth, kEditorHeight);
   ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, parentPointer(parent)), 1);
   idle(2);
+  HostHandlers handlers;
   display.killServer();
   for (int round = 0; round < 3; ++round) {
     host.setParameter(kDecay, round * 0.3f);
     host.dispatch(effEditIdle);
   }
   host.dispatch(effEditClose);
-  // Opening again finds no server and makes no window; the effect carries on.
+  // Opening again finds no server and makes no window: no connection stays open for one.
+  const int files = TestDisplay::openFileCount();
   EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, parentPointer(parent)), 1);
   host.dispatch(effEditIdle);
+  EXPECT_EQ(TestDisplay::openFileCount(), files);
   host.dispatch(effEditClose);
-  EXPECT_EQ(host.getParameter(kDecay), 0.6f);
+  handlers.expectUntouched();
 }
 
 TEST_F(EditorOnX11, ManyOpeningsLeaveNoWindowsAndNoConnectionsBehind) {
