@@ -30,12 +30,18 @@ constexpr int kRegionFrames = kSampleRate;  // one second
 // What Ardour 7.3's export did to the plug-in before the first frame of the session, seen by
 // logging every call it made: sample rate 48000 and block size 1024; the two values set after the
 // preset was loaded (Mix and Detune); resume; all nine saved values; the program names asked for;
-// resume a second time with no suspend between; then 2 s of pre-roll and a few more cycles of
-// silence, 102,144 frames in all, so that the region's first call is the last 256 frames of a
+// resume a second time with no suspend between; then a pre-roll of silence in 1024-frame calls
+// (102,144 frames with Ardour 7.3), so that the region's first call is the last 256 frames of a
 // cycle and 1024-frame calls follow. The glides of Detune and Tune run out in that silence, which
 // is why a render from frame 0 would not match.
 constexpr int kArdourBlockSize = 1024;
-constexpr int kArdourPreRollFrames = 102144;
+constexpr int kArdourFirstRegionCall = 256;
+// The pre-roll's length is found from Ardour's render rather than kept from one version of Ardour:
+// the shortest whole number of cycles, up to kLongestPreRoll, after which our render of the region's
+// first half second agrees with Ardour's and then the whole render does. Where in its cycle the region
+// starts changes no sample by more than the 1e-9 offset's pattern, far below the tolerance.
+constexpr std::size_t kLongestPreRoll = 4 * kSampleRate;
+constexpr std::size_t kProbeFrames = kSampleRate / 2;
 
 // A render must agree with Ardour's to this, sample by sample.
 constexpr double kTolerance = 1e-6;
@@ -113,10 +119,10 @@ bool readWav(const std::string& path, Stereo& audio) {
 // Where Ardour's calls start, for `total` frames of pre-roll and region, and `total` at the end:
 // 1024 frames from the start of the pre-roll, then from the region's first frame up to the next
 // multiple of 1024, then 1024 again.
-std::vector<std::size_t> ardourCycleStarts(std::size_t total) {
+std::vector<std::size_t> ardourCycleStarts(std::size_t preRoll, std::size_t total) {
   std::vector<std::size_t> starts;
-  for (std::size_t at = 0; at < kArdourPreRollFrames; at += kArdourBlockSize) starts.push_back(at);
-  for (std::size_t at = kArdourPreRollFrames; at < total; at = (at / kArdourBlockSize + 1) * kArdourBlockSize)
+  for (std::size_t at = 0; at < preRoll; at += kArdourBlockSize) starts.push_back(at);
+  for (std::size_t at = preRoll; at < total; at = (at / kArdourBlockSize + 1) * kArdourBlockSize)
     starts.push_back(at);
   starts.push_back(total);
   return starts;
@@ -134,7 +140,8 @@ std::vector<float> sessionValues(FakeHost& host, int program, float mix, float d
 
 // `frames` frames of the region (zeros past its end), rendered after Ardour's calls and silent
 // pre-roll, cut into Ardour's cycles.
-Stereo renderLikeArdour(const Stereo& region, std::size_t frames, int program, float mix, float detune) {
+Stereo renderLikeArdour(const Stereo& region, std::size_t preRoll, std::size_t frames, int program, float mix,
+                        float detune) {
   std::vector<float> saved;
   {
     FakeHost scratch;
@@ -155,13 +162,13 @@ Stereo renderLikeArdour(const Stereo& region, std::size_t frames, int program, f
   for (VstInt32 k = 0; k < host.effect()->numPrograms; ++k) host.dispatch(effGetProgramNameIndexed, k, 0, name);
   host.dispatch(effMainsChanged, 0, 1);
 
-  const std::size_t total = kArdourPreRollFrames + frames;
+  const std::size_t total = preRoll + frames;
   Stereo input(total), output(total);
   for (std::size_t n = 0; n < region.frames() && n < frames; ++n) {
-    input.left[kArdourPreRollFrames + n] = region.left[n];
-    input.right[kArdourPreRollFrames + n] = region.right[n];
+    input.left[preRoll + n] = region.left[n];
+    input.right[preRoll + n] = region.right[n];
   }
-  const std::vector<std::size_t> starts = ardourCycleStarts(total);
+  const std::vector<std::size_t> starts = ardourCycleStarts(preRoll, total);
   for (std::size_t c = 0; c + 1 < starts.size(); ++c) {
     const std::size_t at = starts[c];
     float* in[2] = {&input.left[at], &input.right[at]};
@@ -170,8 +177,8 @@ Stereo renderLikeArdour(const Stereo& region, std::size_t frames, int program, f
   }
   Stereo result(frames);
   for (std::size_t n = 0; n < frames; ++n) {
-    result.left[n] = output.left[kArdourPreRollFrames + n];
-    result.right[n] = output.right[kArdourPreRollFrames + n];
+    result.left[n] = output.left[preRoll + n];
+    result.right[n] = output.right[preRoll + n];
   }
   return result;
 }
@@ -180,7 +187,8 @@ Stereo renderLikeArdour(const Stereo& region, std::size_t frames, int program, f
 // activation, all eight control ports set (the preset's, then Mix and Detune as saved), then the
 // same cycles of pre-roll and region as for the VST 2 library, every run in place. In VST 2 terms:
 // the effect built at that rate, resume, a parameter change per port, processReplacing per run.
-Stereo renderLikeArdourLv2(const Stereo& region, std::size_t frames, int program, float mixPort, float detunePort) {
+Stereo renderLikeArdourLv2(const Stereo& region, std::size_t preRoll, std::size_t frames, int program, float mixPort,
+                           float detunePort) {
   std::vector<float> values;
   {
     FakeHost scratch;
@@ -194,21 +202,21 @@ Stereo renderLikeArdourLv2(const Stereo& region, std::size_t frames, int program
   host.dispatch(effMainsChanged, 0, 1);
   for (VstInt32 i = 0; i < static_cast<VstInt32>(values.size()); ++i) host.setParameter(i, values[i]);
 
-  const std::size_t total = kArdourPreRollFrames + frames;
+  const std::size_t total = preRoll + frames;
   Stereo audio(total);
   for (std::size_t n = 0; n < region.frames() && n < frames; ++n) {
-    audio.left[kArdourPreRollFrames + n] = region.left[n];
-    audio.right[kArdourPreRollFrames + n] = region.right[n];
+    audio.left[preRoll + n] = region.left[n];
+    audio.right[preRoll + n] = region.right[n];
   }
-  const std::vector<std::size_t> starts = ardourCycleStarts(total);
+  const std::vector<std::size_t> starts = ardourCycleStarts(preRoll, total);
   for (std::size_t c = 0; c + 1 < starts.size(); ++c) {
     float* channels[2] = {&audio.left[starts[c]], &audio.right[starts[c]]};
     host.processReplacing(channels, channels, static_cast<VstInt32>(starts[c + 1] - starts[c]));
   }
   Stereo result(frames);
   for (std::size_t n = 0; n < frames; ++n) {
-    result.left[n] = audio.left[kArdourPreRollFrames + n];
-    result.right[n] = audio.right[kArdourPreRollFrames + n];
+    result.left[n] = audio.left[preRoll + n];
+    result.right[n] = audio.right[preRoll + n];
   }
   return result;
 }
@@ -229,6 +237,14 @@ Difference compare(const Stereo& a, const Stereo& b) {
   return d;
 }
 
+// The first `frames` frames of a render.
+Stereo head(const Stereo& audio, std::size_t frames) {
+  Stereo start(std::min(frames, audio.frames()));
+  std::copy_n(audio.left.begin(), start.frames(), start.left.begin());
+  std::copy_n(audio.right.begin(), start.frames(), start.right.begin());
+  return start;
+}
+
 // The strongest sample after the region has ended: the strings still ringing.
 double tailPeak(const Stereo& audio) {
   double peak = 0.0;
@@ -246,12 +262,28 @@ int runCompare(const std::string& ardourPath, const std::string& regionPath, int
     return 1;
   }
 
-  const Stereo ours = lv2 ? renderLikeArdourLv2(region, ardour.frames(), program, mix, detune)
-                          : renderLikeArdour(region, ardour.frames(), program, mix, detune);
-  const Difference d = compare(ardour, ours);
+  const auto render = [&](std::size_t preRoll, std::size_t frames) {
+    return lv2 ? renderLikeArdourLv2(region, preRoll, frames, program, mix, detune)
+               : renderLikeArdour(region, preRoll, frames, program, mix, detune);
+  };
+  const Stereo ardourStart = head(ardour, kProbeFrames);
+  std::size_t preRoll = kArdourBlockSize - kArdourFirstRegionCall;
+  Stereo ours;
+  Difference d{INFINITY, 0};
+  for (; preRoll <= kLongestPreRoll; preRoll += kArdourBlockSize) {
+    if (compare(ardourStart, render(preRoll, kProbeFrames)).largest > kTolerance) continue;
+    ours = render(preRoll, ardour.frames());
+    d = compare(ardour, ours);
+    if (d.largest <= kTolerance) break;
+  }
+  if (ours.frames() == 0) {
+    std::fprintf(stderr, "no pre-roll of up to %zu frames makes our render's start agree with Ardour's\n",
+                 kLongestPreRoll);
+    return 1;
+  }
   const double ardourTail = tailPeak(ardour);
-  std::printf("frames %zu, largest difference %.3g at frame %zu, tail peak %.3g (ours %.3g)\n", ardour.frames(),
-              d.largest, d.frame, ardourTail, tailPeak(ours));
+  std::printf("pre-roll %zu frames, frames %zu, largest difference %.3g at frame %zu, tail peak %.3g (ours %.3g)\n",
+              preRoll, ardour.frames(), d.largest, d.frame, ardourTail, tailPeak(ours));
 
   int failures = 0;
   if (d.largest > kTolerance) {
