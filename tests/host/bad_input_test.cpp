@@ -66,7 +66,7 @@ TEST_P(BadInputs, OneLineNonZeroExitAndNothingWritten) {
 }
 
 const std::string kProbe = PROBE_PLUGIN_DIR "/host_probe_2x2.so";
-const std::string kParameters = "parameters: Delay, Clock, Slow (or an index 0 to 2)";
+const std::string kParameters = "parameters: Delay, Clock, Hold (or an index 0 to 2)";
 const std::string kPrograms = "programs: Straight, Echo (or a number 0 to 1)";
 const std::string kWritable =
     "give OUT one of .wav .flac .ogg .oga .opus .mp3 .aiff .aif .caf .w64 .rf64 .au .snd .sf .mat .nist .sph .paf "
@@ -134,15 +134,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
 
 TEST(Interrupt, StopsWithoutLeavingOutOrScraps) {
-  ScratchFolder folder;
+  ScratchFolder scraps, folder;
   writeAudio(folder.path("in.wav"), noise(2, 8000, 8000));
   writeAudio(folder.path("old.wav"), noise(1, 8000, 123));
   const std::string before = fileBytes(folder.path("old.wav"));
-  // Slowed down by the probe to a few seconds, so the signal arrives while blocks are rendered.
+  // The probe holds its first block until the host has taken the signal, and says when it holds.
+  const std::string holding = scraps.path("holding");
+  setenv("RESONANCE_PROBE_HOLDING", holding.c_str(), 1);
   const int pid = startHost({"render", folder.path("in.wav"), folder.path("old.wav"), "--plugin",
-                             probePlugin("2x2"), "--set", "slow=1", "--block", "8", "--tail", "0"});
-  // Rendering has begun once the temporary output exists.
-  while (folder.names().size() < 3) {
+                             probePlugin("2x2"), "--set", "hold=1", "--block", "8", "--tail", "0"});
+  unsetenv("RESONANCE_PROBE_HOLDING");
+  while (!exists(holding)) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the host ended before it began to render";
     usleep(1000);

@@ -20,7 +20,7 @@ TEST(Info, TableShowsRecordParametersAndPrograms) {
            "flags        16 (replacing)\n",
            "  index  name   label  display  value\n",
            "      0  Delay  s      low      0.000000\n",
-           "      2  Slow          low      0.000000\n",
+           "      2  Hold          low      0.000000\n",
            "      0  Straight  (current)\n",
            "      1  Echo\n",
        }) {
@@ -51,8 +51,8 @@ TEST(Info, JsonTrimsTextsKeepsTheRawBytesAndLeavesTheProgramAsItWas) {
             "\"carriesNothing\": false, \"raw\": {\"name\": \" Delay \", \"label\": \"s\", \"display\": \"low\"}},\n"
             "    {\"index\": 1, \"name\": \"Clock\", \"label\": \"\", \"display\": \"low\", \"value\": 0, "
             "\"carriesNothing\": false, \"raw\": {\"name\": \"Clock\", \"label\": \"\", \"display\": \"low\"}},\n"
-            "    {\"index\": 2, \"name\": \"Slow\", \"label\": \"\", \"display\": \"low\", \"value\": 0, "
-            "\"carriesNothing\": false, \"raw\": {\"name\": \"Slow\", \"label\": \"\", \"display\": \"low\"}}\n"
+            "    {\"index\": 2, \"name\": \"Hold\", \"label\": \"\", \"display\": \"low\", \"value\": 0, "
+            "\"carriesNothing\": false, \"raw\": {\"name\": \"Hold\", \"label\": \"\", \"display\": \"low\"}}\n"
             "  ],\n"
             "  \"currentProgram\": 0,\n"
             "  \"programs\": [\n"

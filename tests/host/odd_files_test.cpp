@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -144,6 +145,20 @@ TEST(OutputName, TheLongestNamesAreWritten) {
   }
 }
 
+// What shows that process `pid` waits inside an open: the wait the kernel names in wchan (wait_for_partner, for
+// a fifo), or, where wchan reads 0 (as in many containers), the open call it is blocked in, from
+// /proc/PID/syscall with its arguments. Empty while it does neither.
+namespace {
+std::string blockedInOpen(int pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  const std::string wchan = fileBytes(proc + "/wchan");
+  if (wchan.find("wait_for_partner") != std::string::npos || wchan.find("fifo") != std::string::npos) return wchan;
+  const std::string call = fileBytes(proc + "/syscall");
+  if (call.rfind(std::to_string(SYS_openat) + " ", 0) == 0) return call;
+  return "";
+}
+}  // namespace
+
 // Opening a fifo that no one writes blocks, as it does for `cat`; a stop then ends the host as an
 // interrupted render: exit 130 and nothing made.
 TEST(Interrupt, AStopDuringABlockedOpenTakesTheInterruptedPath) {
@@ -151,14 +166,16 @@ TEST(Interrupt, AStopDuringABlockedOpenTakesTheInterruptedPath) {
   ASSERT_EQ(mkfifo(folder.path("fifo").c_str(), 0600), 0);
   const int pid = startHost({"render", folder.path("fifo"), folder.path("out.wav"), "--plugin",
                              probePlugin("2x2"), "--quiet"});
-  // The open blocks in the kernel waiting for a writer (older kernels name the wait otherwise; the
-  // host is then given ten seconds to get there).
-  const std::string wchan = "/proc/" + std::to_string(pid) + "/wchan";
-  for (int tries = 0; tries < 10000; ++tries) {
-    const std::string waiting = fileBytes(wchan);
-    if (waiting.find("wait_for_partner") != std::string::npos || waiting.find("fifo") != std::string::npos) break;
+  // The stop is sent once the host waits inside the fifo's open.
+  bool waiting = false;
+  std::string previous;
+  for (int tries = 0; !waiting; ++tries) {
+    ASSERT_LT(tries, 20000) << "the host never waited in the fifo's open";
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the host ended before it opened the fifo";
+    const std::string now = blockedInOpen(pid);
+    waiting = !now.empty() && now == previous;
+    previous = now;
     usleep(1000);
   }
   kill(pid, SIGTERM);

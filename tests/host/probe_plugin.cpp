@@ -3,7 +3,11 @@
 // whole block into NaN when the host gets the time info, sample rate or block size wrong.
 // Built in several shapes: PROBE_INPUTS, PROBE_OUTPUTS, PROBE_REPLACING, and PROBE_ENTRY (0: no
 // entry point exported, 1: VSTPluginMain, 2: main only, 3: VSTPluginMain answering null).
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <cmath>
 #include <cstring>
@@ -16,9 +20,9 @@ namespace {
 
 constexpr int kInputs = PROBE_INPUTS;
 constexpr int kOutputs = PROBE_OUTPUTS;
-enum Parameter { kDelay, kClock, kSlow, kNumParams };
+enum Parameter { kDelay, kClock, kHold, kNumParams };
 constexpr int kNumPrograms = 2;
-constexpr const char* kParameterNames[kNumParams] = {" Delay ", "Clock", "Slow"};
+constexpr const char* kParameterNames[kNumParams] = {" Delay ", "Clock", "Hold"};
 constexpr const char* kProgramNames[kNumPrograms] = {"Straight", "Echo"};
 constexpr float kProgramDelays[kNumPrograms] = {0.0f, 0.25f};
 
@@ -33,6 +37,30 @@ struct Probe {
   std::vector<float> lines[kOutputs > 0 ? kOutputs : 1];
   std::size_t writePos = 0;
 };
+
+// Hold: the first block waits for the host to take a stop signal (SIGINT or SIGTERM), so that a test can
+// interrupt a render while it is under way without racing it. The probe creates the file that
+// RESONANCE_PROBE_HOLDING names once it waits; the signals are blocked until then, so one sent as soon as
+// that file exists is taken inside the wait, by the host's handler, and the block then ends.
+void holdUntilAStop() {
+  static bool held = false;
+  if (held) return;
+  held = true;
+  sigset_t stops, previous;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  sigprocmask(SIG_BLOCK, &stops, &previous);
+  if (const char* holding = std::getenv("RESONANCE_PROBE_HOLDING")) {
+    const int file = open(holding, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (file >= 0) close(file);
+  }
+  sigset_t waiting = previous;
+  sigdelset(&waiting, SIGINT);
+  sigdelset(&waiting, SIGTERM);
+  sigsuspend(&waiting);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
 
 Probe* probeOf(AEffect* effect) { return static_cast<Probe*>(effect->object); }
 
@@ -136,7 +164,7 @@ void render(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) {
     p->writePos = (p->writePos + 1) % length;
   }
   p->framesSinceResume += frames;
-  if (p->values[kSlow] >= 0.5f) usleep(2000);
+  if (p->values[kHold] >= 0.5f) holdUntilAStop();
 }
 
 AEffect* makeProbe(audioMasterCallback host) {
