@@ -123,51 +123,69 @@ INSTANTIATE_TEST_SUITE_P(
 struct FormatCase {
   const char* extension;
   int majorFormat;
-  bool lossless;
+  int subtype;       // the sample format OUT is written in
+  double precision;  // how far a sample may move on the way; 0: not compared (lossy)
 };
 
 void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.extension; }
 
 class OutputFormat : public testing::TestWithParam<FormatCase> {};
 
-TEST_P(OutputFormat, FollowsTheExtensionAndKeepsTheSampleRate) {
+TEST_P(OutputFormat, FollowsTheExtensionInItsBitDepthAndKeepsTheSampleRate) {
   const FormatCase& c = GetParam();
   ScratchFolder folder;
-  Audio in = noise(2, 48000, 4800, 0.25f);
-  in.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;  // any format libsndfile reads will do as input
-  writeAudio(folder.path("in.flac"), in);
+  // Float samples, which need all their bits: a file written at a depth below what the extension promises
+  // moves them by more than its precision.
+  const Audio in = noise(2, 48000, 4800, 0.25f);
+  writeAudio(folder.path("in.wav"), in);
   const std::string out = folder.path(std::string("out.") + c.extension);
-  const HostRun run = runHost({"render", folder.path("in.flac"), out, "--plugin", probePlugin("2x2"), "--tail", "0"});
+  const HostRun run = runHost({"render", folder.path("in.wav"), out, "--plugin", probePlugin("2x2"), "--tail", "0"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Audio result = readAudio(out);
   EXPECT_EQ(result.format & SF_FORMAT_TYPEMASK, c.majorFormat);
+  EXPECT_EQ(result.format & SF_FORMAT_SUBMASK, c.subtype);
   EXPECT_EQ(result.sampleRate, 48000);
   EXPECT_EQ(result.channels, 2);
   EXPECT_TRUE(allFinite(result));
-  if (c.lossless) {
-    const Audio source = readAudio(folder.path("in.flac"));
-    ASSERT_EQ(result.frames, source.frames);
-    for (sf_count_t i = 0; i < source.frames; ++i) ASSERT_NEAR(result.at(i, 0), source.at(i, 0), 1e-6f);
+  if (c.precision > 0.0) {
+    ASSERT_EQ(result.frames, in.frames);
+    for (sf_count_t i = 0; i < in.frames; ++i)
+      for (int channel = 0; channel < 2; ++channel)
+        ASSERT_NEAR(result.at(i, channel), in.at(i, channel), c.precision) << "frame " << i;
   }
   // Nothing but the input and the output is left in the folder.
-  EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.flac", std::string("out.") + c.extension}));
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.wav", std::string("out.") + c.extension}));
 }
 
-// Every format the help lists, by each of its extensions; exact where the format is float or 24-bit.
+// Every format the help lists, by each of its extensions, in the sample format it promises: float keeps the
+// samples exactly, a 24-bit or 16-bit format to within one step of its depth (rounding, and for some formats
+// libsndfile's scaling by 2^23 - 1 or 2^15 - 1); the lossy ones are not compared.
+constexpr double kFloat = 1e-30, k32Bit = 1.0 / 2147483648.0, k24Bit = 1.0 / 8388608.0, k16Bit = 1.0 / 32768.0;
 INSTANTIATE_TEST_SUITE_P(
     Formats, OutputFormat,
-    testing::Values(FormatCase{"wav", SF_FORMAT_WAV, true}, FormatCase{"WAV", SF_FORMAT_WAV, true},
-                    FormatCase{"flac", SF_FORMAT_FLAC, true}, FormatCase{"ogg", SF_FORMAT_OGG, false},
-                    FormatCase{"oga", SF_FORMAT_OGG, false}, FormatCase{"opus", SF_FORMAT_OGG, false},
-                    FormatCase{"mp3", SF_FORMAT_MPEG, false}, FormatCase{"aiff", SF_FORMAT_AIFF, true},
-                    FormatCase{"aif", SF_FORMAT_AIFF, true}, FormatCase{"caf", SF_FORMAT_CAF, true},
-                    FormatCase{"w64", SF_FORMAT_W64, true}, FormatCase{"rf64", SF_FORMAT_RF64, true},
-                    FormatCase{"au", SF_FORMAT_AU, true}, FormatCase{"snd", SF_FORMAT_AU, true},
-                    FormatCase{"sf", SF_FORMAT_IRCAM, true}, FormatCase{"mat", SF_FORMAT_MAT5, true},
-                    FormatCase{"nist", SF_FORMAT_NIST, true}, FormatCase{"sph", SF_FORMAT_NIST, true},
-                    FormatCase{"paf", SF_FORMAT_PAF, true},
-                    FormatCase{"pvf", SF_FORMAT_PVF, true}, FormatCase{"voc", SF_FORMAT_VOC, false},
-                    FormatCase{"avr", SF_FORMAT_AVR, false}, FormatCase{"mpc", SF_FORMAT_MPC2K, false}),
+    testing::Values(FormatCase{"wav", SF_FORMAT_WAV, SF_FORMAT_FLOAT, kFloat},
+                    FormatCase{"WAV", SF_FORMAT_WAV, SF_FORMAT_FLOAT, kFloat},
+                    FormatCase{"flac", SF_FORMAT_FLAC, SF_FORMAT_PCM_24, k24Bit},
+                    FormatCase{"ogg", SF_FORMAT_OGG, SF_FORMAT_VORBIS, 0.0},
+                    FormatCase{"oga", SF_FORMAT_OGG, SF_FORMAT_VORBIS, 0.0},
+                    FormatCase{"opus", SF_FORMAT_OGG, SF_FORMAT_OPUS, 0.0},
+                    FormatCase{"mp3", SF_FORMAT_MPEG, SF_FORMAT_MPEG_LAYER_III, 0.0},
+                    FormatCase{"aiff", SF_FORMAT_AIFF, SF_FORMAT_FLOAT, kFloat},
+                    FormatCase{"aif", SF_FORMAT_AIFF, SF_FORMAT_FLOAT, kFloat},
+                    FormatCase{"caf", SF_FORMAT_CAF, SF_FORMAT_FLOAT, kFloat},
+                    FormatCase{"w64", SF_FORMAT_W64, SF_FORMAT_FLOAT, kFloat},
+                    FormatCase{"rf64", SF_FORMAT_RF64, SF_FORMAT_FLOAT, kFloat},
+                    FormatCase{"au", SF_FORMAT_AU, SF_FORMAT_FLOAT, kFloat},
+                    FormatCase{"snd", SF_FORMAT_AU, SF_FORMAT_FLOAT, kFloat},
+                    FormatCase{"sf", SF_FORMAT_IRCAM, SF_FORMAT_FLOAT, kFloat},
+                    FormatCase{"mat", SF_FORMAT_MAT5, SF_FORMAT_FLOAT, kFloat},
+                    FormatCase{"nist", SF_FORMAT_NIST, SF_FORMAT_PCM_24, k24Bit},
+                    FormatCase{"sph", SF_FORMAT_NIST, SF_FORMAT_PCM_24, k24Bit},
+                    FormatCase{"paf", SF_FORMAT_PAF, SF_FORMAT_PCM_24, k24Bit},
+                    FormatCase{"pvf", SF_FORMAT_PVF, SF_FORMAT_PCM_32, k32Bit},
+                    FormatCase{"voc", SF_FORMAT_VOC, SF_FORMAT_PCM_16, k16Bit},
+                    FormatCase{"avr", SF_FORMAT_AVR, SF_FORMAT_PCM_16, k16Bit},
+                    FormatCase{"mpc", SF_FORMAT_MPC2K, SF_FORMAT_PCM_16, k16Bit}),
     [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.extension); });
 
 std::uint32_t littleEndian(const std::string& bytes, std::size_t at, int size) {
