@@ -1,6 +1,8 @@
 // `render` runs a file through a plug-in as a host must: channels mapped to the effect's inputs and
 // outputs, the transport running on across blocks, the tail as asked, the format as OUT names it.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -238,6 +240,29 @@ TEST(Render, ReplacesAnExistingOutputWholeAndSummarisesOnOneLine) {
   EXPECT_EQ(run.err, "");
   EXPECT_NE(run.out.find("0.20 s (0.10 s of input, 0.10 s of tail), peak"), std::string::npos) << run.out;
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1);
+}
+
+// The most memory a render of `seconds` of mono input and as much tail takes, in kilobytes: the host streams
+// both, so a render a hundred times longer takes no more than a little over the same.
+long peakKilobytesOfARender(const ScratchFolder& folder, int seconds) {
+  constexpr int kLowRate = 1000;  // many frames in a small file
+  writeAudio(folder.path("in.wav"), noise(1, kLowRate, sf_count_t(seconds) * kLowRate, 0.25f));
+  const int pid = startHost({"render", folder.path("in.wav"), folder.path("out.wav"), "--plugin",
+                             probePlugin("1x1"), "--tail", std::to_string(seconds), "--block", "64", "--quiet"});
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  if (readAudio(folder.path("out.wav")).frames != 2 * sf_count_t(seconds) * kLowRate) return -1;
+  return usage.ru_maxrss;
+}
+
+TEST(Render, MemoryStaysFlatOverALongRender) {
+  ScratchFolder folder;
+  const long brief = peakKilobytesOfARender(folder, 18);
+  const long lengthy = peakKilobytesOfARender(folder, 1800);  // 3.6 million frames, 14 MB of samples
+  ASSERT_GT(brief, 0);
+  ASSERT_GT(lengthy, 0);
+  EXPECT_LT(lengthy - brief, 3 * 1024) << brief << " kB for 36 s, " << lengthy << " kB for an hour";
 }
 
 TEST(Render, UnknownHostCallsAreLoggedOnlyWhenVerbose) {
