@@ -1,9 +1,15 @@
 // `resonance snapshot` opens a plug-in's editor on a private X server, clicks where asked and writes the
-// window's picture as a PNG of the editor's size; a plug-in without an editor is refused in one line.
+// window's picture as a PNG of the editor's size, and leaves no X server running; a plug-in without an editor
+// is refused in one line.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,6 +109,48 @@ TEST_F(Snapshot, ShowsOurEditorInTheStateAskedFor) {
   EXPECT_FALSE(plate == face);
   EXPECT_FALSE(lit == face);
   EXPECT_FALSE(lit == plate);
+}
+
+namespace {
+
+// The processes whose parent is this one, by name, then reaped. One that has ended but was not waited for
+// counts: a host that stops its server waits for it before it ends itself.
+std::vector<std::string> childrenLeft() {
+  std::vector<std::string> left;
+  const std::string self = std::to_string(getpid());
+  DIR* proc = opendir("/proc");
+  while (dirent* entry = proc ? readdir(proc) : nullptr) {
+    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+    const std::string stat = fileBytes(std::string("/proc/") + entry->d_name + "/stat");
+    // pid (name) state ppid ...
+    const std::size_t open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 1));
+    std::string state, parent;
+    rest >> state >> parent;
+    if (parent == self) left.push_back(stat.substr(open + 1, close - open - 1));
+  }
+  if (proc) closedir(proc);
+  while (waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+  return left;
+}
+
+}  // namespace
+
+TEST_F(Snapshot, LeavesNoXServerBehind) {
+  // As a subreaper this process inherits whatever the host leaves running when it ends.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  const std::vector<std::vector<std::string>> runs = {
+      {"snapshot", folder.path("plain.png"), "--plugin", RESONANCE_PLUGIN},
+      {"snapshot", folder.path("none.png"), "--plugin", probePlugin("2x2")},  // refused: no editor
+  };
+  for (const auto& arguments : runs) {
+    const int exitCode = waitHost(startHost(arguments));
+    EXPECT_EQ(exitCode, arguments[1] == folder.path("plain.png") ? 0 : 1);
+    EXPECT_EQ(childrenLeft(), std::vector<std::string>{}) << arguments[1];
+  }
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 TEST_F(Snapshot, APlugInWithoutAnEditorIsRefusedInOneLine) {
