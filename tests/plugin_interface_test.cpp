@@ -37,11 +37,14 @@ TEST(PluginEntry, HostThatAnswersNoVersionGetsNoEffect) {
   EXPECT_EQ(host.effect(), nullptr);
 }
 
+// Program 0's values themselves are held by the programs' test.
 TEST(PluginEntry, StartsOnProgramZeroResumedAndNotBypassed) {
-  FakeHost host;
+  FakeHost host, chosen;
   EXPECT_EQ(host.dispatch(effGetProgram), 0);
-  const float expected[8] = {0.5f, 0.25f, 0.25f, 0.25f, 0.5f, 0.5f, 0.0f, 0.0f};
-  for (VstInt32 i = 0; i < 8; ++i) EXPECT_EQ(host.getParameter(i), expected[i]) << "parameter " << i;
+  chosen.dispatch(effSetProgram, 0, 3);
+  chosen.dispatch(effSetProgram, 0, 0);
+  for (VstInt32 i = 0; i < 7; ++i) EXPECT_EQ(host.getParameter(i), chosen.getParameter(i)) << "parameter " << i;
+  EXPECT_EQ(host.getParameter(kBypass), 0.0f);
 }
 
 TEST(PluginEntry, CloseAnswersOne) {

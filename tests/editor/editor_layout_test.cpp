@@ -1,5 +1,6 @@
 // Right after open the frame holds the face's seventeen controls in their order, at their places, with their
-// tags, pictures and the effect's values; the window shows the displays' texts, the released key and the unlit lamp.
+// tags, pictures and the effect's values (each knob's default is held where a control-click sets it, in the
+// gestures test); the window shows the displays' texts, the released key and the unlit lamp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,18 +26,17 @@ struct KnobRow {
   int view;
   CRect rect;
   VstInt32 tag;
-  float defaultValue;
   int handleSize;
 };
 
 const KnobRow kKnobs[] = {
-    {kDecayKnobView, CRect(50, 71, 95, 116), kDecay, 0.5f, 9},
-    {kDampKnobView, CRect(224, 71, 269, 116), kDamp, 0.5f, 9},
-    {kTransposeKnobView, CRect(149, 86, 171, 108), kTranspose, 0.5f, 6},
-    {kTuneKnobView, CRect(108, 123, 130, 145), kTune, 0.5f, 6},
-    {kDetuneKnobView, CRect(189, 123, 211, 145), kDetune, 0.0f, 6},
-    {kMixKnobView, CRect(64, 164, 86, 186), kMix, 0.25f, 6},
-    {kOutputKnobView, CRect(233, 164, 255, 186), kOutput, 0.5f, 6},
+    {kDecayKnobView, CRect(50, 71, 95, 116), kDecay, 9},
+    {kDampKnobView, CRect(224, 71, 269, 116), kDamp, 9},
+    {kTransposeKnobView, CRect(149, 86, 171, 108), kTranspose, 6},
+    {kTuneKnobView, CRect(108, 123, 130, 145), kTune, 6},
+    {kDetuneKnobView, CRect(189, 123, 211, 145), kDetune, 6},
+    {kMixKnobView, CRect(64, 164, 86, 186), kMix, 6},
+    {kOutputKnobView, CRect(233, 164, 255, 186), kOutput, 6},
 };
 
 struct DisplayRow {
@@ -121,7 +121,6 @@ TEST(EditorLayout, FrameHoldsTheSeventeenControlsInOrderWithTheirPlacesTagsAndVa
     EXPECT_EQ(knob->getTag(), row.tag);
     EXPECT_EQ(knob->getListener(), editor);
     EXPECT_EQ(knob->getValue(), kValues[row.tag]);
-    EXPECT_EQ(knob->getDefaultValue(), row.defaultValue);
     EXPECT_EQ(knob->getBackground(), background);
     EXPECT_EQ(knob->getBackgroundOffset(), CPoint(row.rect.left, row.rect.top));
     ASSERT_NE(knob->getHandle(), nullptr);
