@@ -170,7 +170,11 @@ TEST(Interrupt, AStopDuringABlockedOpenTakesTheInterruptedPath) {
   bool waiting = false;
   std::string previous;
   for (int tries = 0; !waiting; ++tries) {
-    ASSERT_LT(tries, 20000) << "the host never waited in the fifo's open";
+    if (tries == 20000) {
+      kill(pid, SIGKILL);
+      waitHost(pid);
+      FAIL() << "the host never waited in the fifo's open";
+    }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the host ended before it opened the fifo";
     const std::string now = blockedInOpen(pid);
