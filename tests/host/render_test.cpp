@@ -243,17 +243,33 @@ TEST(Render, ReplacesAnExistingOutputWholeAndSummarisesOnOneLine) {
 }
 
 // The most memory a render of `seconds` of mono input and as much tail takes, in kilobytes: the host streams
-// both, so a render a hundred times longer takes no more than a little over the same.
+// both, so a render a hundred times longer takes no more than a little over the same. The input is written
+// in pieces, since a forked child's peak begins with the size of this process.
 long peakKilobytesOfARender(const ScratchFolder& folder, int seconds) {
   constexpr int kLowRate = 1000;  // many frames in a small file
-  writeAudio(folder.path("in.wav"), noise(1, kLowRate, sf_count_t(seconds) * kLowRate, 0.25f));
+  const sf_count_t frames = sf_count_t(seconds) * kLowRate;
+  {
+    SF_INFO info{};
+    info.channels = 1;
+    info.samplerate = kLowRate;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(folder.path("in.wav").c_str(), SFM_WRITE, &info);
+    if (file == nullptr) return -1;
+    const Audio piece = noise(1, kLowRate, kLowRate, 0.25f);
+    for (sf_count_t written = 0; written < frames; written += kLowRate)
+      sf_writef_float(file, piece.samples.data(), kLowRate);
+    sf_close(file);
+  }
   const int pid = startHost({"render", folder.path("in.wav"), folder.path("out.wav"), "--plugin",
                              probePlugin("1x1"), "--tail", std::to_string(seconds), "--block", "64", "--quiet"});
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  if (readAudio(folder.path("out.wav")).frames != 2 * sf_count_t(seconds) * kLowRate) return -1;
-  return usage.ru_maxrss;
+  SF_INFO written{};
+  SNDFILE* out = sf_open(folder.path("out.wav").c_str(), SFM_READ, &written);
+  if (out == nullptr) return -1;
+  sf_close(out);
+  return written.frames == 2 * frames ? usage.ru_maxrss : -1;
 }
 
 TEST(Render, MemoryStaysFlatOverALongRender) {
