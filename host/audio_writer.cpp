@@ -164,6 +164,7 @@ AudioWriter::AudioWriter(const std::string& path, int channels, int sampleRate)
   piecesShapeTheStream_ = encoding == SF_FORMAT_VORBIS || encoding == SF_FORMAT_OPUS ||
                           encoding == SF_FORMAT_MPEG_LAYER_I || encoding == SF_FORMAT_MPEG_LAYER_II ||
                           encoding == SF_FORMAT_MPEG_LAYER_III;
+  storesNaN_ = encoding == SF_FORMAT_FLOAT || encoding == SF_FORMAT_DOUBLE;
   if ((info.format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT) {
     // Integer and lossy formats clip rather than wrap what lies outside -1..1.
     sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);

@@ -38,6 +38,9 @@ class AudioWriter {
   // (Vorbis, Opus, MPEG) shape their blocks by what has arrived, so the same frames in other pieces
   // make other bytes. Lossless formats take any pieces.
   bool piecesShapeTheStream() const { return piecesShapeTheStream_; }
+  // Whether the format stores NaN: only the float formats do. The others clip what lies beyond -1..1, but a NaN
+  // has no value to clip to, and the FLAC encoder refuses the whole file over one.
+  bool storesNaN() const { return storesNaN_; }
   // Closes the file and renames it onto the destination.
   void commit();
 
@@ -48,6 +51,7 @@ class AudioWriter {
   std::string temporaryPath_;
   SNDFILE* file_ = nullptr;
   bool piecesShapeTheStream_ = false;
+  bool storesNaN_ = true;
   // 32-bit float WAV is written here, not through libsndfile (see audio_writer.cpp).
   int wavFd_ = -1;
   int channels_ = 0;

@@ -186,11 +186,13 @@ void Renderer::writeChunk(AudioWriter& output, sf_count_t frames, RenderStats& s
   const auto channel = [&](int c) { return outputStore_.data() + chunk * static_cast<std::size_t>(c); };
 
   std::int32_t peakBits = magnitudeBits(stats.peak);
+  bool anyNonFinite = false;
   for (int c = 0; c < outputs_; ++c) {
     const Levels levels = measure(channel(c), frames);
     peakBits = std::max(peakBits, levels.peakBits);
     stats.clippedSamples += static_cast<std::uint64_t>(levels.clipped);
     stats.nonFiniteSamples += static_cast<std::uint64_t>(levels.nonFinite);
+    anyNonFinite = anyNonFinite || levels.nonFinite > 0;
   }
   stats.peak = fromBits(peakBits);
 
@@ -224,6 +226,13 @@ void Renderer::writeChunk(AudioWriter& output, sf_count_t frames, RenderStats& s
     for (int c = 0; c < outputs_; ++c) {
       const float* out = channel(c);
       for (std::size_t i = 0; i < n; ++i) interleaved[i * outputs + static_cast<std::size_t>(c)] = out[i];
+    }
+  }
+  if (anyNonFinite && !output.storesNaN()) {
+    // Written as silence (and counted above); infinities are clipped to full scale by the writer.
+    const std::size_t samples = n * static_cast<std::size_t>(std::max(outputs_, 1));
+    for (std::size_t i = 0; i < samples; ++i) {
+      if (std::isnan(interleaved[i])) interleaved[i] = 0.0f;
     }
   }
   const auto start = Clock::now();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -227,6 +228,28 @@ TEST(Render, FloatWavHeaderIsCompleteAndItsSizesAgree) {
   const Audio out = readAudio(folder.path("out.wav"));
   ASSERT_EQ(out.frames, 1000);
   for (sf_count_t i = 0; i < out.frames; ++i) ASSERT_EQ(out.at(i, 0), in.at(i, 0)) << "frame " << i;
+}
+
+// A format without NaN (FLAC, Vorbis) takes a plug-in's NaN as silence and its infinities as full scale, and the
+// summary counts them; before, one NaN made the FLAC encoder refuse the whole file.
+TEST(Render, NonFiniteOutputIntoAFormatWithoutNaNIsSilenceOrFullScaleAndCounted) {
+  ScratchFolder folder;
+  Audio in = noise(2, kRate, 1000, 0.25f);
+  in.samples[2 * 100] = std::numeric_limits<float>::quiet_NaN();
+  in.samples[2 * 200 + 1] = std::numeric_limits<float>::infinity();
+  writeAudio(folder.path("in.wav"), in);
+  const HostRun run = runHost({"render", folder.path("in.wav"), folder.path("out.flac"), "--plugin",
+                               probePlugin("2x2"), "--tail", "0", "--quiet"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find(", 2 non-finite samples"), std::string::npos) << run.out;
+  const Audio out = readAudio(folder.path("out.flac"));
+  ASSERT_EQ(out.frames, in.frames);
+  for (sf_count_t i = 0; i < out.frames; ++i) {
+    for (int c = 0; c < 2; ++c) {
+      const float expected = i == 100 && c == 0 ? 0.0f : i == 200 && c == 1 ? 1.0f : in.at(i, c);
+      ASSERT_NEAR(out.at(i, c), expected, 1e-6f) << "frame " << i << ", channel " << c;
+    }
+  }
 }
 
 TEST(Render, ReplacesAnExistingOutputWholeAndSummarisesOnOneLine) {
