@@ -2,7 +2,7 @@
 # builds a second tree with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test in both (and
 # what proves the bits in a third, built with Clang);
 # then it cross-builds the 32-bit and the 64-bit Windows libraries into build-win32/ and build-win64/ and runs
-# their tests under Wine.
+# their tests under Wine; last it packs the release files into dist/ and tests them (make dist-test).
 BUILD      ?= build
 SAN_BUILD  ?= build-san
 WIN32_BUILD ?= build-win32
@@ -113,6 +113,7 @@ test:
 	cd $(WIN32_BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) win64
 	cd $(WIN64_BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) dist-test
 
 # The seeded stress tests at length, in both trees: the plug-in through the binary interface, the editor
 # offscreen and the LV2 binary through its descriptor. A new seed each time unless RESONANCE_STRESS_SEED is

@@ -71,8 +71,21 @@ doc=$root/usr/share/doc/resonance
 put_binaries 644 "$root/usr/lib/lxvst/Resonance.so" "$root/usr/lib/lv2/resonance.lv2" "$root/usr/bin/resonance"
 mkdir -p "$root/usr/share/man/man1" "$doc" "$root/DEBIAN"
 
-# The manual page is the host's own --help, so the two cannot drift apart.
-help2man --no-info --section=1 --version-string="$version" \
+# The manual page is the host's own --help and --version, so the two cannot drift apart.
+host_version=$("$root/usr/bin/resonance" --version)
+[ "$host_version" = "resonance $version" ] ||
+  { echo "dist: the host says '$host_version', not 'resonance $version': a stale build?" >&2; exit 1; }
+# Each command's own --help follows as it prints it, under COMMANDS.
+{
+  echo '[COMMANDS]'
+  for command in render info demo snapshot; do
+    echo ".SS $command"
+    echo '.nf'
+    "$root/usr/bin/resonance" "$command" --help | sed -e 's/\\/\\e/g' -e "s/^\([.']\)/\\\\\\&\1/"
+    echo '.fi'
+  done
+} >"$stage/commands.h2m"
+help2man --no-info --section=1 --include="$stage/commands.h2m" \
   --name="run audio files through the Resonance plug-in or any VST 2 plug-in" \
   --output="$stage/resonance.1" "$root/usr/bin/resonance"
 gzip_into "$stage/resonance.1" "$root/usr/share/man/man1/resonance.1.gz"

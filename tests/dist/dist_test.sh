@@ -23,6 +23,7 @@ archive=$dist_dir/$linux.tar.gz
 zip_file=$dist_dir/resonance-$version-windows.zip
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/resonance-dist-test.XXXXXX")
+work=$(cd "$work" && pwd -P)  # the hosts report the plug-ins they take by their real paths
 installed_package=0
 cleanup() {
   # Never leave the package installed: other tests on this machine would find a second copy of the plug-in.
@@ -52,7 +53,8 @@ check_binary_paths() {
   if readelf -d "$file" 2>/dev/null | grep -qE 'RPATH|RUNPATH'; then fail "$name has an RPATH or RUNPATH"; fi
   local folder
   for folder in "$source_dir" "$build_dir" "$(dirname "$source_dir")"; do
-    if strings -a "$file" | grep -qF "$folder"; then fail "$name holds the build machine's folder $folder"; fi
+    [ "$folder" != / ] || continue
+    if strings -a "$file" | grep -qF "$folder/"; then fail "$name holds the build machine's folder $folder"; fi
   done
 }
 
@@ -69,11 +71,15 @@ write_click "$click"
 reference=$work/reference.flac
 "$build_dir/resonance" render "$click" "$reference" --plugin "$build_dir/resonance.so" --tail 0.5 \
   --program Bright >/dev/null || fail "the built host could not render the reference"
-# Renders with the host named, no --plugin, in the environment given; compares with the reference.
+# The host named, with no --plugin and in the environment given, takes the plug-in at PLUGIN and renders
+# what the built host renders.
 check_render() {
-  local what=$1 host=$2
-  shift 2
+  local what=$1 host=$2 plugin=$3
+  shift 3
   local out=$work/render-$RANDOM.flac
+  local found
+  found=$(env "$@" "$host" info 2>&1 | sed -n 's/^plug-in  *//p')
+  [ "$found" = "$plugin" ] || { fail "$what: $host takes the plug-in '$found', not $plugin"; return; }
   if ! env "$@" "$host" render "$click" "$out" --tail 0.5 --program Bright >"$work/render.log" 2>&1; then
     fail "$what: $host could not render with no --plugin:"; cat "$work/render.log"; return
   fi
@@ -109,8 +115,11 @@ for f in usr/bin/resonance usr/lib/lxvst/Resonance.so usr/lib/lv2/resonance.lv2/
   usr/lib/lv2/resonance.lv2/resonance_lv2_ui.so; do
   check_binary_paths "$tree/$f" "the package's /$f"
 done
-zcat "$tree/usr/share/man/man1/resonance.1.gz" | grep -q '^\.TH RESONANCE "1"' ||
-  fail "the package's manual page is not resonance(1)"
+manual=$(zcat "$tree/usr/share/man/man1/resonance.1.gz")
+grep -q '^\.TH RESONANCE "1"' <<<"$manual" || fail "the package's manual page is not resonance(1)"
+for command in render info demo snapshot; do
+  grep -qx "\.SS $command" <<<"$manual" || fail "the manual page has no part for resonance $command"
+done
 
 # ---- The Linux archive ---------------------------------------------------------------------------------
 step "the archive: members"
@@ -124,6 +133,8 @@ for f in Resonance.so resonance resonance.lv2/resonance_lv2.so resonance.lv2/res
 done
 cmp -s "$unpacked/Resonance.so" "$tree/usr/lib/lxvst/Resonance.so" ||
   fail "the archive's plug-in is not the package's"
+# Unpacked, the host runs the plug-in beside it.
+check_render "the archive unpacked" "$unpacked/resonance" "$unpacked/Resonance.so" -u LXVST_PATH -u VST_PATH HOME="$work/empty-home"
 
 step "the archive: install.sh for a user, as make install"
 # A user who keeps other plug-ins in ~/.vst and ~/.lv2 already.
@@ -144,7 +155,7 @@ if HOME=$home "$unpacked/install.sh" --user >"$work/install.log" 2>&1; then
   same_list "install.sh's manifest (against make install's)" \
     "$(sed "s|$make_home|HOME|" "$make_home/.local/share/resonance/install-manifest")" \
     "$(sed "s|$home|HOME|" "$home/.local/share/resonance/install-manifest")"
-  check_render "the archive installed for a user" "$home/.local/bin/resonance" -u LXVST_PATH -u VST_PATH HOME="$home"
+  check_render "the archive installed for a user" "$home/.local/bin/resonance" "$home/.vst/Resonance.so" -u LXVST_PATH -u VST_PATH HOME="$home"
   HOME=$home "$unpacked/install.sh" --user --uninstall >>"$work/install.log" 2>&1 || fail "install.sh --uninstall failed"
   same_list "the home after the uninstall" "$before" "$(snapshot "$home")"
 else
@@ -158,6 +169,9 @@ if DESTDIR=$stage "$unpacked/install.sh" --prefix /opt/resonance >"$work/install
   for f in lib/vst/Resonance.so bin/resonance lib/lv2/resonance.lv2/manifest.ttl share/resonance/install-manifest; do
     [ -f "$stage/opt/resonance/$f" ] || fail "install.sh --prefix put no $f"
   done
+  check_render "the archive installed under a prefix" "$stage/opt/resonance/bin/resonance" \
+    "$stage/opt/resonance/lib/vst/Resonance.so" -u LXVST_PATH -u VST_PATH \
+    HOME="$work/empty-home"
   DESTDIR=$stage "$unpacked/install.sh" --prefix /opt/resonance --uninstall >>"$work/install.log" 2>&1 ||
     fail "install.sh --prefix --uninstall failed"
   left=$(cd "$stage" && find . -mindepth 1)
@@ -205,9 +219,9 @@ else
     step "the package: the host, lv2ls and Ardour find what it installed"
     if ! env -u LXVST_PATH -u VST_PATH resonance info >"$work/info.log" 2>&1 ||
        ! grep -qF "'Krvn' (1265792622)" "$work/info.log"; then
-      fail "resonance info with no --plugin does not find the installed plug-in:"; cat "$work/info.log"
+      fail "resonance info (on the PATH) with no --plugin does not show Resonance:"; cat "$work/info.log"
     fi
-    check_render "the package" /usr/bin/resonance -u LXVST_PATH -u VST_PATH HOME="$work/empty-home"
+    check_render "the package" /usr/bin/resonance /usr/lib/lxvst/Resonance.so -u LXVST_PATH -u VST_PATH HOME="$work/empty-home"
     env -u LV2_PATH lv2ls | grep -qx 'urn:resonance:resonance' || fail "lv2ls does not list urn:resonance:resonance"
     # Ardour with no LXVST_PATH: its scanner caches the library by its path, and the session's plug-in
     # manager, searching its default folders, lists it from /usr/lib/lxvst.
