@@ -1,6 +1,8 @@
 // How fast the library's processReplacing runs next to the plain transcription of the engine, in
 // one process with the rounds of both interleaved: steady state, gliding pitch, block sizes from
-// 16 to 4096, and a minute of bypassed ring-out after loud input. Ends with a table of ratios.
+// 16 to 4096, a minute of bypassed ring-out after loud input, and strings whose periods are longer
+// than the lines (Transpose -24 at 192 kHz, any program at 768 kHz). Ends with a table of ratios
+// and one of every factory program at 44.1, 96, 192 and 768 kHz against the cheapest at its rate.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,6 +24,11 @@ constexpr VstInt32 kGlideBlock = 256;
 constexpr int kGlideRetargetBlocks = 40;
 constexpr int kRounds = 7;
 constexpr double kRoundSeconds = 0.2;
+// The table of programs by sample rate: fewer and shorter rounds, as it has many cases.
+constexpr int kTableRounds = 3;
+constexpr double kTableRoundSeconds = 0.1;
+constexpr int kAlmostReverb = 4;  // the program at Transpose -24
+constexpr double kTableRates[] = {44100.0, 96000.0, 192000.0, 768000.0};
 
 VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
   return opcode == audioMasterVersion ? 2400 : 0;
@@ -32,6 +39,7 @@ class Library {
  public:
   Library() : effect(std::make_unique<ResonanceEffect>(hostCallback)) {}
   void setProgram(VstInt32 program) { effect->setProgram(program); }
+  void setSampleRate(double rate) { effect->setSampleRate(static_cast<float>(rate)); }
   void setParameter(VstInt32 index, float value) { effect->setParameter(index, value); }
   void processReplacing(float** in, float** out, VstInt32 frames) { effect->processReplacing(in, out, frames); }
 
@@ -43,6 +51,7 @@ class Reference {
  public:
   Reference() : engine(std::make_unique<ReferenceResonance>()) {}
   void setProgram(VstInt32 program) { engine->setProgram(program); }
+  void setSampleRate(double rate) { engine->sampleRate = static_cast<float>(rate); }
   void setParameter(VstInt32 index, float value) { engine->setParameter(index, value); }
   void processReplacing(float** in, float** out, VstInt32 frames) { engine->processReplacing(in, out, frames); }
 
@@ -77,11 +86,12 @@ void reportFrames(benchmark::State& state, double framesPerIteration) {
 
 // A program after two seconds of noise, so that its detune glide has long settled.
 template <class Engine>
-void steady(benchmark::State& state, VstInt32 program, VstInt32 block) {
+void steady(benchmark::State& state, VstInt32 program, VstInt32 block, double rate = kHostRate) {
   Engine engine;
+  engine.setSampleRate(rate);
   engine.setProgram(program);
   Stereo in(0.5f), out;
-  run(engine, in, out, 2 * static_cast<long>(kHostRate), kSteadyBlock);
+  run(engine, in, out, 2 * static_cast<long>(rate), kSteadyBlock);
   for (auto _ : state) {
     engine.processReplacing(in.channels, out.channels, block);
     benchmark::ClobberMemory();
@@ -130,12 +140,19 @@ void ringOut(benchmark::State& state) {
 }
 
 template <class Function>
-void add(const std::string& name, Function function) {
+void add(const std::string& name, Function function, int rounds = kRounds, double seconds = kRoundSeconds) {
   benchmark::RegisterBenchmark(name.c_str(), function)
-      ->Repetitions(kRounds)
+      ->Repetitions(rounds)
       ->ReportAggregatesOnly(true)
-      ->MinTime(kRoundSeconds)
+      ->MinTime(seconds)
       ->Unit(benchmark::kMicrosecond);
+}
+
+// "44.1k", "192k".
+std::string rateName(double rate) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%gk", rate / 1000.0);
+  return name;
 }
 
 template <class Engine>
@@ -144,6 +161,10 @@ void addCases(const std::string& engine) {
   add("steady/Default/" + engine, [](benchmark::State& s) { steady<Engine>(s, 0, kSteadyBlock); });
   add("gliding/" + engine, [](benchmark::State& s) { gliding<Engine>(s); });
   add("ringout/" + engine, [](benchmark::State& s) { ringOut<Engine>(s); });
+  // Periods longer than the lines.
+  add("long/Transpose-24@192k/" + engine,
+      [](benchmark::State& s) { steady<Engine>(s, kAlmostReverb, kSteadyBlock, 192000.0); });
+  add("long/Default@768k/" + engine, [](benchmark::State& s) { steady<Engine>(s, 0, kSteadyBlock, 768000.0); });
 }
 
 // The usual console output, then the medians side by side.
@@ -165,14 +186,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::FILE* out = stdout;
     std::fflush(out);
     std::fprintf(out, "\nMedians of %d rounds, library against the plain transcription:\n", kRounds);
-    std::fprintf(out, "  %-16s %12s %12s %8s %14s\n", "case", "library", "reference", "ratio", "core @44.1k");
-    for (const char* name : {"steady/Detuned", "steady/Default", "gliding", "ringout"}) {
+    std::fprintf(out, "  %-22s %12s %12s %8s %14s\n", "case", "library", "reference", "ratio", "core @44.1k");
+    for (const char* name :
+         {"steady/Detuned", "steady/Default", "gliding", "ringout", "long/Transpose-24@192k", "long/Default@768k"}) {
       const double* lib = find(std::string(name) + "/library");
       const double* ref = find(std::string(name) + "/reference");
       if (!lib || !ref) continue;
       // One instance at 44.1 kHz takes this share of one core.
       const double share = *lib * 1e-9 * kHostRate;
-      std::fprintf(out, "  %-16s %9.2f ns %9.2f ns %7.2fx %13.3f%%\n", name, *lib, *ref, *ref / *lib, 100.0 * share);
+      std::fprintf(out, "  %-22s %9.2f ns %9.2f ns %7.2fx %13.3f%%\n", name, *lib, *ref, *ref / *lib, 100.0 * share);
     }
     const double* steadyDefault = find("steady/Default/library");
     const double* ringout = find("ringout/library");
@@ -189,6 +211,27 @@ class RatioReporter : public benchmark::ConsoleReporter {
       high = std::max(high, *ns);
     }
     if (low > 0.0) std::fprintf(out, "\n  slowest against fastest block size: %.2f\n", high / low);
+
+    std::fprintf(out, "\nThe library per frame by program and sample rate (medians of %d rounds):\n", kTableRounds);
+    std::fprintf(out, "  %-8s", "kHz");
+    for (const FactoryProgram& program : kFactoryPrograms) std::fprintf(out, " %14s", program.name);
+    std::fprintf(out, " %10s\n", "costliest");
+    for (double rate : kTableRates) {
+      std::fprintf(out, "  %-8.1f", rate / 1000.0);
+      double cheapest = 0.0, costliest = 0.0;
+      for (int p = 0; p < kNumPrograms; ++p) {
+        const double* ns = find("program/" + std::to_string(p) + "@" + rateName(rate));
+        if (!ns) {
+          std::fprintf(out, " %14s", "-");
+          continue;
+        }
+        std::fprintf(out, " %11.2f ns", *ns);
+        cheapest = cheapest == 0.0 ? *ns : std::min(cheapest, *ns);
+        costliest = std::max(costliest, *ns);
+      }
+      if (cheapest > 0.0) std::fprintf(out, " %9.2fx", costliest / cheapest);
+      std::fprintf(out, "\n");
+    }
     std::fflush(out);
   }
 
@@ -208,6 +251,12 @@ int main(int argc, char** argv) {
   for (VstInt32 block = 16; block <= kLineLength; block *= 2)
     add("blocksize/" + std::to_string(block) + "/library",
         [block](benchmark::State& s) { steady<Library>(s, 0, block); });
+  for (double rate : kTableRates)
+    for (VstInt32 p = 0; p < kNumPrograms; ++p)
+      add(
+          "program/" + std::to_string(p) + "@" + rateName(rate),
+          [p, rate](benchmark::State& s) { steady<Library>(s, p, kSteadyBlock, rate); }, kTableRounds,
+          kTableRoundSeconds);
 
   // The rounds of all cases are shuffled together, so both engines meet the same machine.
   std::vector<char*> args(argv, argv + argc);

@@ -1,8 +1,9 @@
 // The tuning rule, and the audio thread's way around its twelve divisions a sample. A string's read
 // index trails the write index by its period rounded up. While the periods of a stretch of samples
 // all lie safely between the same two whole numbers, that lag holds through the whole stretch, and
-// products of reciprocals show it without dividing; a period on or within a hair of a whole
-// number, or outside the lines, needs the rule's own quotient.
+// products of reciprocals show it without dividing. A period longer than the line wraps, and its
+// lag is one shorter over part of the line (`Lags` says where). A period on or within a hair of a
+// whole number, or longer than sixteen lines, needs the rule's own quotient.
 #pragma once
 
 #include <cmath>
@@ -38,17 +39,48 @@ struct InverseFrequencies {
 inline constexpr InverseFrequencies kInverseFrequency;
 
 // What a stretch of samples shares: for every string whose lag it knows, how far the read index
-// trails the write index (the period rounded up).
+// trails the write index.
+//
+// The rule re-tunes each sample from the write index before it, w, and truncates w - d + 4096
+// toward zero. For a period d shorter than the line that is positive, and the lag is d rounded up.
+// A longer period wraps: while w + 4096 > d the lag is still d rounded up, but where w + 4096 < d
+// truncation rounds the other way and the lag is one shorter. So each string has a switch at
+// w = ⌈d⌉ - 4096: from it on the lag is d rounded up, below it one shorter. It lies at or below 0
+// for a period shorter than the line (the longer lag throughout) and from 4096 on for one longer
+// than 8191 (the shorter throughout). Lags are kept modulo the line, as the indices are.
 struct Lags {
-  Int4 lag[kGroups];
+  Int4 lag[kGroups];       // from the switch on, modulo the line
+  Int4 switchAt[kGroups];  // below it, one sample shorter
   DoubleMask4 known[kGroups];  // all bits set for a string whose lag is known
   bool allKnown;
 
   RESONANCE_INLINE bool knows(int i) const { return known[i / 4][i % 4] != 0; }
+  // Group g's lags in the sample written at `write`, re-tuned from the write index before it.
+  RESONANCE_INLINE Int4 at(std::int32_t write, int g) const {
+    const std::int32_t before = (write - 1) & kLineMask;
+    // A lane below its switch holds all bits set, -1, which shortens its lag by one.
+    return (lag[g] + (Int4{before, before, before, before} < switchAt[g])) & kLineMask;
+  }
+  RESONANCE_INLINE std::int32_t lagOf(int i, std::int32_t write) const {
+    const std::int32_t before = (write - 1) & kLineMask;
+    return (lag[i / 4][i % 4] - (before < switchAt[i / 4][i % 4] ? 1 : 0)) & kLineMask;
+  }
   // Group g's read indices in the sample written at `write`.
   RESONANCE_INLINE Index4 behind(std::int32_t write, int g) const {
-    return (static_cast<std::uint32_t>(write) - __builtin_convertvector(lag[g], Index4)) &
+    return (static_cast<std::uint32_t>(write) - __builtin_convertvector(at(write, g), Index4)) &
            static_cast<std::uint32_t>(kLineMask);
+  }
+  // Group g's strings whose lag is not the same through the four samples written from `write` on:
+  // their write indices before lie on both sides of the switch.
+  RESONANCE_INLINE Mask4 switchesInFour(std::int32_t write, int g) const {
+    const Mask4 first = below(write - 1, g);
+    return (below(write, g) != first) | (below(write + 1, g) != first) | (below(write + 2, g) != first);
+  }
+
+ private:
+  RESONANCE_INLINE Mask4 below(std::int32_t before, int g) const {
+    const std::int32_t index = before & kLineMask;
+    return Int4{index, index, index, index} < switchAt[g];
   }
 };
 
@@ -91,6 +123,7 @@ class RunTuning {
     lags.allKnown = false;
     for (int g = 0; g < kGroups; ++g) {
       lags.lag[g] = Int4{1, 1, 1, 1};
+      lags.switchAt[g] = Int4{};
       lags.known[g] = DoubleMask4{};
     }
     if (!usable || !(tuneA > 0.0f && tuneA < kLargestRatio && tuneB > 0.0f && tuneB < kLargestRatio &&
@@ -104,13 +137,15 @@ class RunTuning {
       const Double4 b = atRest[g] + perDetune[g] * static_cast<double>(detuneB);
       const Double4 low = (a < b ? a : b) * lowest;
       const Double4 high = (a < b ? b : a) * highest;
-      // Inside a line the period converts; outside it (NaN included) a stand-in does, and the
-      // lag stays unknown.
-      const DoubleMask4 inside = (low > kMargin) & (high < static_cast<double>(kLineMask));
+      // Within reach the period converts; beyond it (NaN included) a stand-in does, and the lag
+      // stays unknown.
+      const DoubleMask4 inside = (low > kMargin) & (high < kLongestPeriod);
       const Int4 whole = __builtin_convertvector(inside ? low : Double4{0.5, 0.5, 0.5, 0.5}, Int4);
       const Double4 floor = __builtin_convertvector(whole, Double4);
       lags.known[g] = inside & (low - floor > kMargin) & (high - floor < 1.0 - kMargin);
-      lags.lag[g] = whole + 1;
+      // Rounded up, and from w = ⌈d⌉ - 4096 on, where w + 4096 passes d.
+      lags.lag[g] = (whole + 1) & kLineMask;
+      lags.switchAt[g] = whole + 1 - kLineLength;
       unknown |= ~lags.known[g];
     }
     lags.allKnown = !any(unknown);
@@ -132,11 +167,14 @@ class RunTuning {
  private:
   // The estimates multiply by rounded reciprocals where the rule divides once, so each lies
   // within a few units in the last place of the rule's quotient, and the products of the ends
-  // bound the estimates between them to as little: together under 1e-11 for any period inside a
-  // line. The rule then subtracts the period from the write index and adds 4096, rounding by less
-  // than 2e-12. A period further than this margin from a whole number therefore truncates, at
-  // every write index, to the write index minus the period rounded up.
+  // bound the estimates between them to as little: together under 1e-10 for any period shorter
+  // than kLongestPeriod. The rule then subtracts the period from the write index and adds 4096,
+  // rounding by less than 2e-11. A period further than this margin from a whole number therefore
+  // truncates, at every write index, to the write index minus the period rounded up or, where the
+  // difference is negative, rounded down.
   static constexpr double kMargin = 1e-9;
+  // Sixteen lines: 2^16 samples, whose unit in the last place is 1.5e-11.
+  static constexpr double kLongestPeriod = 65536.0;
 
   double rate, transpose;
   bool usable;

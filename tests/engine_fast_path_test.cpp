@@ -1,7 +1,8 @@
 // The engine's way around the tuning rule keeps every sample equal to the plain transcription:
 // over long runs of gliding tune and detune with transposition changes, at sample rates that put a
 // string's period on or within a hair of a whole number of samples or at the end of the lines, and
-// when the read indices or the damping are rewritten between blocks.
+// when the read indices or the damping are rewritten between blocks, and with periods longer than the lines in
+// both kernels.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -115,6 +116,47 @@ TEST(TuningShortcut, PeriodsAtTheEndOfTheLines) {
       for (int b = 0; b < 20; ++b)
         ASSERT_TRUE(noiseBlock(p, b % 2 ? 512 : 300, b % 3 == 0)) << "period " << period << (gliding ? ", gliding" : "")
                                                              << ", block " << b;
+    }
+  }
+}
+
+// Periods longer than the lines, in both kernels: the factory program at Transpose -24 at 176.4 and
+// 192 kHz, programs at 705.6 and 768 kHz, and string 0's period (tune 1, Transpose -24) put where the
+// lag changes within the line (just over 4096, inside, just under and over 8192), far beyond it, and on
+// or a hair from a whole number; at rest and gliding, with blocks of every alignment around the wrap.
+TEST(TuningShortcut, PeriodsLongerThanTheLines) {
+  struct Case {
+    float rate;
+    int program;    // or -1: tune 1, detune 0, Transpose -24, and the rate from string 0's period
+    double period;
+  };
+  std::vector<Case> cases = {{176400.0f, 4, 0.0}, {192000.0f, 4, 0.0}, {705600.0f, 0, 0.0},
+                             {768000.0f, 0, 0.0}, {768000.0f, 4, 0.0}, {768000.0f, 5, 0.0}};
+  for (double period : {4096.5, 4097.25, 6000.5, 6000.0, 6000.0 + 1e-10, 8190.75, 8191.5, 8192.5, 12000.5, 30000.3})
+    cases.push_back({static_cast<float>(period * 110.0 * 0.25), -1, period});
+  const float tune = unityTune();
+  // Together they start blocks of four at every alignment, also across the write index's wrap.
+  const std::int32_t blocks[] = {513, 300, 7, 1, 4096, 64, 2, 1000, 4095, 6, 4097};
+  for (EngineVectors vectors : {EngineVectors::portable, EngineVectors::widest}) {
+    for (const Case& c : cases) {
+      for (bool gliding : {false, true}) {
+        Lockstep p(effectWith(vectors), 13);
+        p.setSampleRate(c.rate);
+        if (c.program >= 0) {
+          p.setProgram(c.program);
+        } else {
+          p.setParameter(kTune, tune);
+          p.setParameter(kDetune, 0.0f);
+          p.setParameter(kTranspose, 0.0f);
+        }
+        p.mains(false);
+        p.mains(true);
+        if (gliding) p.setParameter(kDetune, 0.02f), p.setParameter(kTune, 0.55f);
+        for (int b = 0; b < 33; ++b)
+          ASSERT_TRUE(noiseBlock(p, blocks[b % 11], b % 3 == 0))
+              << (vectors == EngineVectors::portable ? "portable" : "widest") << ", rate " << c.rate << ", program "
+              << c.program << ", period " << c.period << (gliding ? ", gliding" : "") << ", block " << b;
+      }
     }
   }
 }
