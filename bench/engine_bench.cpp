@@ -2,7 +2,7 @@
 // one process with the rounds of both interleaved: steady state, gliding pitch, block sizes from
 // 16 to 4096, a minute of bypassed ring-out after loud input, and strings whose periods are longer
 // than the lines (Transpose -24 at 192 kHz, any program at 768 kHz). Ends with a table of ratios
-// and one of every factory program at 44.1, 96, 192 and 768 kHz against the cheapest at its rate.
+// and one of every factory program at 44.1 to 768 kHz against the cheapest at its rate.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,7 +28,7 @@ constexpr double kRoundSeconds = 0.2;
 constexpr int kTableRounds = 3;
 constexpr double kTableRoundSeconds = 0.1;
 constexpr int kAlmostReverb = 4;  // the program at Transpose -24
-constexpr double kTableRates[] = {44100.0, 96000.0, 192000.0, 768000.0};
+constexpr double kTableRates[] = {44100.0, 96000.0, 176400.0, 192000.0, 705600.0, 768000.0};
 
 VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
   return opcode == audioMasterVersion ? 2400 : 0;
