@@ -117,7 +117,7 @@ test:
 
 # The seeded stress tests at length, in both trees: the plug-in through the binary interface, the editor
 # offscreen and the LV2 binary through its descriptor. A new seed each time unless RESONANCE_STRESS_SEED is
-# given, RESONANCE_STRESS_LENGTH sessions of each (2000: about 50 s in build/, 4 min in build-san/).
+# given, RESONANCE_STRESS_LENGTH sessions of each (2000: about 35 s in build/, 3 min in build-san/).
 STRESS_LENGTH ?= $(or $(RESONANCE_STRESS_LENGTH),2000)
 stress:
 	tools/deps.sh test
