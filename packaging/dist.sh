@@ -110,7 +110,6 @@ depends=$(cd "$stage/shlibs" && dpkg-shlibdeps -O -e"$root/usr/bin/resonance" -e
   sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || { echo "dist: dpkg-shlibdeps computed no dependencies" >&2; exit 1; }
 
-settle "$root"
 installed_size=$(du -k -s --apparent-size --exclude=DEBIAN "$root" | cut -f1)
 sed -e "s/@VERSION@/$version-$revision/" -e "s/@DEPENDS@/$depends/" -e "s/@INSTALLED_SIZE@/$installed_size/" \
   "$packaging/debian/control.in" >"$root/DEBIAN/control"

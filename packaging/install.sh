@@ -16,7 +16,8 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-usage() { sed -n '5,10s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2; exit 2; }
+help() { sed -n '5,10s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
+usage() { help >&2; exit 2; }
 
 prefix=
 layout=
@@ -28,7 +29,7 @@ while [ $# -gt 0 ]; do
     --prefix) [ $# -ge 2 ] && [ -n "$2" ] || usage; layout=system; prefix=$2; shift ;;
     --prefix=?*) layout=system; prefix=${1#--prefix=} ;;
     --uninstall) action=uninstall ;;
-    -h|--help) usage ;;
+    -h|--help) help; exit 0 ;;
     *) echo "install.sh: unknown option '$1'" >&2; usage ;;
   esac
   shift
