@@ -13,6 +13,8 @@ constexpr float kSilence = 3.16227766e-5f;   // -90 dBFS
 constexpr float kAudible = 1.0e-3f;          // -60 dBFS
 constexpr double kQuietSeconds = 0.5;
 constexpr double kLongestAutomaticTail = 60.0;
+// 64 KiB a channel: a minute at 48 kHz in some 180 reads and writes, and a chunk's channels still in the cache
+// when they are measured and interleaved.
 constexpr sf_count_t kLeastChunkFrames = 16384;
 
 // A sample's magnitude as the bits of its absolute value: for non-negative floats the bits order as the

@@ -49,7 +49,7 @@ class RenderProgress {
   virtual void update(sf_count_t inputFramesDone, sf_count_t tailFramesDone) = 0;
 };
 
-// The files are read and written a chunk at a time, some 8 k frames (a whole number of blocks), while the
+// The files are read and written a chunk at a time, some 16 k frames (a whole number of blocks), while the
 // plug-in is called block by block as the host was asked: its blocks, and so its output, do not depend on
 // the chunks.
 class Renderer {
@@ -63,7 +63,7 @@ class Renderer {
   RenderStats run(AudioReader& input, AudioWriter& output, const TailPolicy& tail, RenderProgress* progress,
                   const volatile std::sig_atomic_t* stop);
 
-  // Frames per chunk for a block size: the fewest whole blocks that make at least 8192 frames.
+  // Frames per chunk for a block size: the fewest whole blocks that make at least 16384 frames.
   static sf_count_t chunkFramesFor(int blockSize);
 
  private:

@@ -180,7 +180,7 @@ std::vector<LoopCase> loopCases() {
                      Input::kNoise, automatic, echo, "wav"});
   }
   cases.push_back({"blocks_of_one", probe, 2, kProbeRate, 1, chunk(1) + 3, Input::kNoise, fixed(0.0), {}, "wav"});
-  cases.push_back({"blocks_that_do_not_divide_8192", probe, 2, kProbeRate, 100, 2 * chunk(100) + 37, Input::kNoise,
+  cases.push_back({"blocks_that_do_not_divide_a_chunk", probe, 2, kProbeRate, 100, 2 * chunk(100) + 37, Input::kNoise,
                    fixed(0.3), echo, "flac"});
   cases.push_back({"blocks_longer_than_a_chunk", probe, 2, kProbeRate, 20000, 45000, Input::kNoise, automatic, echo,
                    "wav"});
