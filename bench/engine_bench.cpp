@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "reference_resonance.h"
+#include "plain_transcription.h"
 #include "resonance_effect.h"
 
 namespace {
@@ -49,14 +49,14 @@ class Library {
 
 class Reference {
  public:
-  Reference() : engine(std::make_unique<ReferenceResonance>()) {}
+  Reference() : engine(std::make_unique<PlainTranscription>()) {}
   void setProgram(VstInt32 program) { engine->setProgram(program); }
   void setSampleRate(double rate) { engine->sampleRate = static_cast<float>(rate); }
   void setParameter(VstInt32 index, float value) { engine->setParameter(index, value); }
   void processReplacing(float** in, float** out, VstInt32 frames) { engine->processReplacing(in, out, frames); }
 
  private:
-  std::unique_ptr<ReferenceResonance> engine;
+  std::unique_ptr<PlainTranscription> engine;
 };
 
 // A stereo buffer of the longest block, noise of the given level or silence.

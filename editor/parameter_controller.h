@@ -7,7 +7,7 @@
 class ParameterController {
  public:
   // The value of parameter `index` as stored now, normalised 0..1 (0 for an index without one).
-  // Any thread the editor calls from.
+  // The host's user-interface thread.
   virtual float parameterValue(std::int32_t index) = 0;
   // The user moved a control: sets parameter `index` to `value`, which tells the editor
   // (setParameter), and tells the host. The host's user-interface thread, inside the gesture.

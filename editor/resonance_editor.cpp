@@ -39,7 +39,6 @@ std::uintptr_t currentThread() {
 #endif
 }
 
-// Each display is given these settings in this order, then its value, then its formatter.
 CParamDisplay* makeDisplay(const CRect& size, CBitmap* background, float value, CParamDisplayConvert convert) {
   auto* display = new CParamDisplay(size, background, 0);
   display->setBackOffset(CPoint(size.left, size.top));

@@ -21,7 +21,7 @@ namespace {
 // A fine-tuning value whose ratio is exactly 1, so that periods are the sample rate over the base
 // frequency.
 float unityTune() {
-  ReferenceResonance r;
+  PlainTranscription r;
   for (float v = 0.4999f; v < 0.5001f; v = std::nextafter(v, 1.0f)) {
     r.setParameter(kTune, v);
     if (r.tuneTarget == 1.0f) return v;
@@ -32,7 +32,7 @@ float unityTune() {
 // Sample rates near `around` at which some string's period lies within `hair` of a whole number.
 std::vector<float> ratesWithWholePeriods(float around, double hair, size_t count) {
   std::vector<float> rates;
-  ReferenceResonance r;
+  PlainTranscription r;
   r.tuneRatio = r.transposeRatio = 1.0f;
   for (float rate = around; rates.size() < count && rate < around * 1.01f; rate = std::nextafter(rate, 1e9f)) {
     r.sampleRate = rate;

@@ -9,7 +9,7 @@
 
 #include "fake_host.h"
 #include "resonance_parameter.h"
-#include "reference_resonance.h"
+#include "plain_transcription.h"
 #include "stereo.h"
 
 namespace {
@@ -25,7 +25,7 @@ double rms(const std::vector<float>& v, size_t from, size_t to) {
 }  // namespace
 
 TEST(TuningRule, ReadPositionsAtTheBasePitch) {
-  ReferenceResonance r;
+  PlainTranscription r;
   r.updateReadPositions();
   // String i is the equal-tempered semitone 110 Hz x 2^(i/12): its period at 44.1 kHz is 44100 / that, and it
   // reads that far behind the write position 4095, truncated, within the line of 4096.
@@ -40,7 +40,7 @@ TEST(TuningRule, ReadPositionsAtTheBasePitch) {
 }
 
 TEST(TuningRule, DetuneMovesStringsByTheirSpread) {
-  ReferenceResonance r;
+  PlainTranscription r;
   r.detuneAmount = 1.0f;
   EXPECT_NEAR(r.period(0), 407.584, 1e-3);  // positive spread: longer period, flat
   EXPECT_NEAR(r.period(2), 349.659, 1e-3);  // negative spread: shorter period, sharp
@@ -48,7 +48,7 @@ TEST(TuningRule, DetuneMovesStringsByTheirSpread) {
 
 TEST(TuningRule, PeriodsThatAreNotFiniteReadAtZero) {
   for (float rate : {std::nanf(""), INFINITY, -INFINITY, 1e30f, 0.0f}) {
-    ReferenceResonance r;
+    PlainTranscription r;
     r.sampleRate = rate;
     r.updateReadPositions();
     for (int i = 0; i < 12; ++i) {
@@ -78,7 +78,7 @@ TEST(Coefficients, FromParameterValues) {
       {0.0f, 1.0f, std::pow(1.02 / 1.0205, 16.0)},                   // 0.992189
   };
   for (const auto& c : landmarks) {
-    ReferenceResonance r;
+    PlainTranscription r;
     r.setParameter(kTranspose, c.transpose);
     r.setParameter(kDecay, c.decay);
     EXPECT_NEAR(r.feedback, c.feedback, 1e-7) << c.transpose << " " << c.decay;
@@ -89,7 +89,7 @@ TEST(Coefficients, FromParameterValues) {
     double perSecond[3];
     const float transposes[3] = {0.0f, 0.5f, 1.0f}, ratios[3] = {0.25f, 1.0f, 4.0f};
     for (int k = 0; k < 3; ++k) {
-      ReferenceResonance r;
+      PlainTranscription r;
       r.setParameter(kTranspose, transposes[k]);
       r.setParameter(kDecay, decay);
       perSecond[k] = std::pow(double(r.feedback), double(ratios[k]));
@@ -98,7 +98,7 @@ TEST(Coefficients, FromParameterValues) {
     EXPECT_NEAR(perSecond[2], perSecond[1], 1e-6) << decay;
   }
 
-  ReferenceResonance r;
+  PlainTranscription r;
   const std::pair<float, float> gain[] = {{0.5f, 1.0f}, {1.0f, 4.0f}, {0.0f, 0.0f}};
   for (const auto& [value, expected] : gain) {
     r.setParameter(kOutput, value);
@@ -127,7 +127,7 @@ TEST(Coefficients, FromParameterValues) {
 }
 
 TEST(Glides, TuneSlewsThenApproachesAndSnaps) {
-  ReferenceResonance r;
+  PlainTranscription r;
   r.setParameter(kTune, 0.0f);
   r.suspend();  // the reset ends the glide: start from one semitone down
   r.resume();
@@ -161,7 +161,7 @@ TEST(Glides, TuneSlewsThenApproachesAndSnaps) {
 }
 
 TEST(Glides, DetuneApproachesAndSmallChangesSnap) {
-  ReferenceResonance r;
+  PlainTranscription r;
   Stereo in(1), out(1);
   r.setParameter(kDetune, 0.0019f);
   r.processReplacing(in.ptr(), out.ptr(), 1);

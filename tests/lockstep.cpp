@@ -67,7 +67,7 @@ class EngineTarget : public LockstepTarget {
       case kTranspose: engine->setTranspose(value); break;
       case kTune: engine->setTune(value); break;
       case kDetune: engine->setDetune(value); break;
-      case kBypass: engine->setBypass(referenceTruncate(value)); break;
+      case kBypass: engine->setBypass(transcriptionTruncate(value)); break;
       default: break;
     }
   }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "reference_resonance.h"
+#include "plain_transcription.h"
 #include "resonance_effect.h"
 
 // What the transcription is compared with: the plug-in through the binary interface, an effect
@@ -76,7 +76,7 @@ class Lockstep {
   std::int32_t randomFrames();  // 0, negative, up to 4096, mostly up to 512
 
   std::mt19937 rng;
-  ReferenceResonance reference;
+  PlainTranscription reference;
   // Values far outside 0..1 among the random ones, and input samples that are not finite among the
   // mixed input.
   bool wild = false;

@@ -36,7 +36,7 @@ class AudioEffect {
   virtual VstInt32 getChunk(void** data, bool isPreset);
   virtual VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset);
   virtual void setSampleRate(float newSampleRate) { sampleRate = newSampleRate; }
-  virtual void setBlockSize(VstInt32 newBlockSize) { blockSize = newBlockSize; }
+  virtual void setBlockSize(VstInt32 /*newBlockSize*/) {}
   virtual void suspend() {}
   virtual void resume() {}
 
@@ -63,7 +63,6 @@ class AudioEffect {
 
  protected:
   float sampleRate = 44100.0f;
-  VstInt32 blockSize = 1024;
   AEffEditor* editor = nullptr;
   audioMasterCallback audioMaster;
   VstInt32 numPrograms;

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "reference_resonance.h"
+#include "plain_transcription.h"
 #include "support.h"
 
 namespace {
@@ -33,7 +33,7 @@ void PrintTo(const DirectCase& c, std::ostream* os) { *os << c.name; }
 // file's rate with the program and then the settings, a mono file on both inputs, the file in blocks of the
 // asked size (the last one short), then the tail's silence in blocks of its own.
 Audio renderByTheReference(const Audio& in, const DirectCase& c) {
-  const auto effect = std::make_unique<ReferenceResonance>();
+  const auto effect = std::make_unique<PlainTranscription>();
   effect->sampleRate = static_cast<float>(in.sampleRate);
   if (c.program >= 0) effect->setProgram(c.program);
   for (const auto& [index, value] : c.settings) effect->setParameter(index, value);

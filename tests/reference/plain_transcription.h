@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-struct ReferenceResonance {
+struct PlainTranscription {
   // Engine members, with their starting values.
   float fOutput = 0, fMix = 0, fDecay = 0, fDamp = 0, fTranspose = 0, fTune = 0, fDetune = 0;
   float outputGain = 0, mixAmount = 0, feedback = 0;
@@ -23,7 +23,7 @@ struct ReferenceResonance {
   int32_t curProgram = 0;
   float programs[6][7];
 
-  ReferenceResonance();  // factory programs, program 0 applied, suspend, resume
+  PlainTranscription();  // factory programs, program 0 applied, suspend, resume
 
   void setParameter(int32_t index, float value);
   float getParameter(int32_t index) const;
@@ -43,4 +43,4 @@ struct ReferenceResonance {
 };
 
 // Truncation toward zero; 0 for a value that is not finite or does not fit 32 bits.
-int32_t referenceTruncate(double x);
+int32_t transcriptionTruncate(double x);

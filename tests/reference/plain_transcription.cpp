@@ -1,4 +1,4 @@
-#include "reference_resonance.h"
+#include "plain_transcription.h"
 
 #include <cmath>
 #include <cstring>
@@ -17,12 +17,12 @@ const float kFactory[6][7] = {
 
 }  // namespace
 
-int32_t referenceTruncate(double x) {
+int32_t transcriptionTruncate(double x) {
   if (std::isnan(x) || x >= 2147483648.0 || x <= -2147483649.0) return 0;
   return (int32_t)x;
 }
 
-ReferenceResonance::ReferenceResonance() {
+PlainTranscription::PlainTranscription() {
   std::memset(lines, 0x7f, sizeof lines);  // not cleared until the reset, like the library's
   std::memcpy(programs, kFactory, sizeof programs);
   fOutput = 0.0f;
@@ -31,20 +31,20 @@ ReferenceResonance::ReferenceResonance() {
   resume();
 }
 
-double ReferenceResonance::period(int i) const {
+double PlainTranscription::period(int i) const {
   double sr = sampleRate;
   double numerator = sr + sr * 0.015 * kSpread[i] * (double)detuneAmount;
   return numerator / ((double)transposeRatio * (double)tuneRatio * kBase[i]);
 }
 
-void ReferenceResonance::updateReadPositions() {
+void PlainTranscription::updateReadPositions() {
   for (int i = 0; i < 12; i++) {
     double d = period(i);
-    readPos[i] = referenceTruncate((double)writePos - d + 4096.0) & 4095;
+    readPos[i] = transcriptionTruncate((double)writePos - d + 4096.0) & 4095;
   }
 }
 
-void ReferenceResonance::resetEngine() {
+void PlainTranscription::resetEngine() {
   for (int i = 0; i < 12; i++)
     for (int k = 0; k < 4096; k++) lines[i][k] = 0.0f;
   writePos = 4095;
@@ -55,15 +55,15 @@ void ReferenceResonance::resetEngine() {
   transposeRatio = transposeTarget;
 }
 
-void ReferenceResonance::suspend() {
-  savedBypass = referenceTruncate(getParameter(7));
+void PlainTranscription::suspend() {
+  savedBypass = transcriptionTruncate(getParameter(7));
   setParameter(7, 1.0f);
   resetEngine();
 }
 
-void ReferenceResonance::resume() { setParameter(7, (float)savedBypass); }
+void PlainTranscription::resume() { setParameter(7, (float)savedBypass); }
 
-float ReferenceResonance::getParameter(int32_t index) const {
+float PlainTranscription::getParameter(int32_t index) const {
   switch (index) {
     case 0: return fOutput;
     case 1: return fMix;
@@ -77,13 +77,13 @@ float ReferenceResonance::getParameter(int32_t index) const {
   return 0.0f;
 }
 
-void ReferenceResonance::setProgram(int32_t program) {
+void PlainTranscription::setProgram(int32_t program) {
   if (program < 0 || program >= 6) return;
   curProgram = program;
   for (int i = 0; i < 7; i++) setParameter(i, programs[program][i]);
 }
 
-void ReferenceResonance::setParameter(int32_t index, float value) {
+void PlainTranscription::setParameter(int32_t index, float value) {
   float* p = programs[curProgram];
   if (index == 0) {
     p[0] = value;
@@ -106,7 +106,7 @@ void ReferenceResonance::setParameter(int32_t index, float value) {
   } else if (index == 4) {
     p[4] = value;
     fTranspose = value;
-    int32_t k = referenceTruncate((double)fTranspose * 48.0 + 0.5);
+    int32_t k = transcriptionTruncate((double)fTranspose * 48.0 + 0.5);
     float r = (float)(std::pow(16.0, (double)k / 48.0) * 0.25);
     if (r != transposeTarget) {
       transposeTarget = r;
@@ -125,19 +125,19 @@ void ReferenceResonance::setParameter(int32_t index, float value) {
     fDetune = value;
     detuneTarget = fDetune;
   } else if (index == 7) {
-    bypass = referenceTruncate(value);
+    bypass = transcriptionTruncate(value);
   }
 }
 
-void ReferenceResonance::process(float** inputs, float** outputs, int32_t sampleFrames) {
+void PlainTranscription::process(float** inputs, float** outputs, int32_t sampleFrames) {
   run(inputs, outputs, sampleFrames, true);
 }
 
-void ReferenceResonance::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {
+void PlainTranscription::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {
   run(inputs, outputs, sampleFrames, false);
 }
 
-void ReferenceResonance::run(float** inputs, float** outputs, int32_t sampleFrames, bool accumulate) {
+void PlainTranscription::run(float** inputs, float** outputs, int32_t sampleFrames, bool accumulate) {
   float offset;
   uint32_t offsetBits = 0x3089705F;
   std::memcpy(&offset, &offsetBits, sizeof offset);
