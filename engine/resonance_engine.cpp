@@ -22,10 +22,7 @@ constexpr double kDecayPassesPerRatio = 0.25;
 // 0.54201 (a strong low-pass).
 constexpr double kDampBase = 1.84;
 constexpr double kDampDivisor = 1.845;
-// Output: a gain of 4 × value², unity at 0.5 and +12 dB at 1.
-constexpr double kOutputScale = 4.0;
-// Transpose: 49 whole semitones, 16^(step / 48) × 0.25 = 2^((step − 24) / 12), from −24 to +24.
-constexpr double kTransposeSteps = 48.0;
+// Transpose: 16^(step / 48) × 0.25 = 2^((step − 24) / 12), from −24 to +24 (kTransposeSteps).
 constexpr double kTransposeSpan = 16.0;   // four octaves
 constexpr double kLowestTranspose = 0.25;  // two octaves down
 // Tune: 1.12246^value / 1.05946, from one semitone down (0.943877) to one up (1.059464). The
@@ -53,11 +50,6 @@ ResonanceEngine::Settings ResonanceEngine::settings() const {
 
 void ResonanceEngine::setSampleRate(float rate) { sampleRate = rate; }
 
-float ResonanceEngine::outputGainFor(float value) {
-  const double v = value;
-  return static_cast<float>(v * v * kOutputScale);
-}
-
 void ResonanceEngine::setOutput(float value) { outputGain = outputGainFor(value); }
 
 void ResonanceEngine::setMix(float value) { mixAmount = value; }
@@ -79,22 +71,8 @@ void ResonanceEngine::setDamp(float value) {
   dampingVersion.fetch_add(1, std::memory_order_release);
 }
 
-namespace {
-
-// The nearest of the transposition steps, a value exactly halfway going up; 0 (two octaves down)
-// for a value whose step would not fit.
-std::int32_t transposeStep(float value) {
-  return truncateTowardZero(static_cast<double>(value) * kTransposeSteps + 0.5);
-}
-
-}  // namespace
-
-double ResonanceEngine::transposeSemitonesFor(float value) {
-  return static_cast<double>(transposeStep(value)) - kTransposeSteps / 2.0;
-}
-
 void ResonanceEngine::setTranspose(float value) {
-  const std::int32_t step = transposeStep(value);
+  const std::int32_t step = transposeStepFor(value);
   const float ratio = static_cast<float>(std::pow(kTransposeSpan, step / kTransposeSteps) * kLowestTranspose);
   if (ratio == transposeTarget) return;
   transposeTarget = ratio;

@@ -16,6 +16,7 @@
 
 #include "relaxed.h"
 #include "string_tables.h"
+#include "truncation.h"
 
 // Which vectors the audio callbacks of engines created from now on use: the widest the processor
 // has (the default) or the portable ones. Both give the same samples; tests run each.
@@ -69,10 +70,24 @@ class ResonanceEngine {
   // and FMA). Either thread.
   bool usesWideVectors() const { return wideVectors; }
 
-  // The output gain that setOutput(value) applies. Any thread.
-  static float outputGainFor(float value);
+  // The output gain that setOutput(value) applies: 4 × value², unity at 0.5 and +12 dB at 1. Any thread.
+  static float outputGainFor(float value) {
+    const double v = value;
+    return static_cast<float>(v * v * kOutputScale);
+  }
+  // The nearest of the 49 transposition steps that setTranspose(value) takes, a value exactly halfway going up;
+  // 0 (two octaves down) for a value whose step would not fit. Any thread.
+  static std::int32_t transposeStepFor(float value) {
+    return truncateTowardZero(static_cast<double>(value) * kTransposeSteps + 0.5);
+  }
   // The whole semitones that setTranspose(value) transposes by: -24 to +24 for 0..1. Any thread.
-  static double transposeSemitonesFor(float value);
+  static double transposeSemitonesFor(float value) {
+    return static_cast<double>(transposeStepFor(value)) - kTransposeSteps / 2.0;
+  }
+  // These laws are inline, with their constants, so that the editor and the host's texts show them without
+  // linking the engine.
+  static constexpr double kOutputScale = 4.0;      // Output: the gain 4 × value²
+  static constexpr double kTransposeSteps = 48.0;  // Transpose: 49 whole semitones, −24 to +24
 
  private:
   // Audio thread: the tuning rule, one read index per string from the write index, the sample

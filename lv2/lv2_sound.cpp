@@ -1,8 +1,9 @@
-// The LV2 edition's sound is the VST 2 effect's engine, driven through the parameter table as the
-// effect drives it: parameter k reaches the same setter with the same value.
+// The LV2 edition's sound is the VST 2 effect's engine, driven as the effect drives it: parameter k
+// reaches the same setter (engine_drive.h) with the same value.
 #include "lv2_sound.h"
 
-#include "parameter_table.h"
+#include "engine_drive.h"
+#include "resonance_parameter.h"
 #include "resonance_program.h"
 #include "truncation.h"
 
@@ -16,7 +17,7 @@ Lv2Sound::Lv2Sound(double sampleRate) {
 void Lv2Sound::setParameter(std::uint32_t index, float value) {
   if (index >= static_cast<std::uint32_t>(kNumNamedParams)) return;
   if (index == kBypass) bypass = truncateTowardZero(value);
-  kParameterTable[index].drive(engine, value);
+  driveEngine(engine, static_cast<std::int32_t>(index), value);
 }
 
 void Lv2Sound::run(const float* inputLeft, const float* inputRight, float* outputLeft, float* outputRight,

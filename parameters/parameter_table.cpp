@@ -25,57 +25,39 @@ void bypassText(float value, char* text) { std::strcpy(text, value != 0.0f ? " b
 
 float sameValue(float value) { return value; }
 
-void driveOutput(ResonanceEngine& engine, float value) { engine.setOutput(value); }
-void driveMix(ResonanceEngine& engine, float value) { engine.setMix(value); }
-void driveDecay(ResonanceEngine& engine, float value) { engine.setDecay(value); }
-void driveDamp(ResonanceEngine& engine, float value) { engine.setDamp(value); }
-void driveTranspose(ResonanceEngine& engine, float value) { engine.setTranspose(value); }
-void driveTune(ResonanceEngine& engine, float value) { engine.setTune(value); }
-void driveDetune(ResonanceEngine& engine, float value) { engine.setDetune(value); }
-// The switch is the value's whole part: on only from 1.0 up, within 0..1.
-void driveBypass(ResonanceEngine& engine, float value) { engine.setBypass(truncateTowardZero(value)); }
-
 }  // namespace
 
 const ParameterFacts kParameterTable[kNumNamedParams] = {
     {" Output ", "   dB   ", outputText, ProgramStorage::everyProgram,
      // The display shows the gain the engine applies, in decibels.
      dbStringConvert, ResonanceEngine::outputGainFor, 0.5f,
-     "output", PortUnit::decibel, "Output level. 0 dB is unity gain; the lowest value is silence.",
-     driveOutput},
+     "output", PortUnit::decibel, "Output level. 0 dB is unity gain; the lowest value is silence."},
     {" Mix ", "    %    ", percentText, ProgramStorage::everyProgram,
      percentStringConvert, sameValue, 0.25f,
-     "mix", PortUnit::percent, "From the dry input (0 %) to the ringing strings alone (100 %).",
-     driveMix},
+     "mix", PortUnit::percent, "From the dry input (0 %) to the ringing strings alone (100 %)."},
     {" Decay ", "    %    ", percentText, ProgramStorage::currentProgram,
      // Ctrl-click sets the middle of the knob's travel, not program 0's 0.25: the editor has always
      // done so, and users rely on it.
      percentStringConvert, sameValue, 0.5f,
-     "decay", PortUnit::percent, "How long the strings ring.",
-     driveDecay},
+     "decay", PortUnit::percent, "How long the strings ring."},
     {" Damp ", "    %    ", percentText, ProgramStorage::currentProgram,
      // The middle of the travel, not program 0's 0.25, as for Decay.
      percentStringConvert, sameValue, 0.5f,
-     "damp", PortUnit::percent, "How quickly the strings lose their high partials.",
-     driveDamp},
+     "damp", PortUnit::percent, "How quickly the strings lose their high partials."},
     {" Transpose ", " semi-tones ", transposeText, ProgramStorage::currentProgram,
      transposeStringConvert, sameValue, 0.5f,
      "transpose", PortUnit::semitone,
-     "The strings' pitch in whole semitones; a change starts the strings again from silence.",
-     driveTranspose},
+     "The strings' pitch in whole semitones; a change starts the strings again from silence."},
     {" Tune ", "  cents ", tuneText, ProgramStorage::currentProgram,
      centsStringConvert, sameValue, 0.5f,
-     "tune", PortUnit::cent, "Fine pitch, gliding, up to a semitone either way.",
-     driveTune},
+     "tune", PortUnit::cent, "Fine pitch, gliding, up to a semitone either way."},
     {" Detune ", "    %   ", percentText, ProgramStorage::currentProgram,
      percentStringConvert, sameValue, 0.0f,
-     "detune", PortUnit::percent, "Spreads the twelve strings apart, gliding.",
-     driveDetune},
+     "detune", PortUnit::percent, "Spreads the twelve strings apart, gliding."},
     {" Bypass ", "  ", bypassText, ProgramStorage::none,
      nullptr, nullptr, 0.0f,
      // The host's own bypass (lv2:enabled) would cut the effect off; this one lets it ring out.
      "bypass", PortUnit::toggle,
      "The effect's own bypass: the strings take no new input and ring out, mixed with the dry "
-     "input as before. Not the host's bypass, which would cut the ringing off.",
-     driveBypass},
+     "input as before. Not the host's bypass, which would cut the ringing off."},
 };

@@ -1,15 +1,13 @@
 // Every fact about each named parameter, in one table that the VST 2 effect, the LV2 wrapper and
 // its bundle generator and the editor read: what a host shows, where the value is kept, what the
-// editor shows and resets it to, what the LV2 port is called and measured in, and what it drives
-// in the engine. The face's rectangles are face_layout.h's; the programs' values resonance_program.h's.
-// Constant data and pure functions; any thread.
+// editor shows and resets it to, and what the LV2 port is called and measured in. What it drives
+// in the engine is engine_drive.h's, the face's rectangles face_layout.h's, the programs' values
+// resonance_program.h's. Constant data and pure functions; any thread.
 #pragma once
 
 #include <cstdint>
 
 #include "resonance_parameter.h"
-
-class ResonanceEngine;
 
 // Where a value is kept besides the effect's own store.
 enum class ProgramStorage {
@@ -40,9 +38,6 @@ struct ParameterFacts {
   const char* symbol;
   PortUnit unit;
   const char* comment;
-
-  // Hands the value to the engine. Safe on the audio thread.
-  void (*drive)(ResonanceEngine& engine, float value);
 };
 
 // Indexed by ResonanceParameter, 0..kNumNamedParams - 1.

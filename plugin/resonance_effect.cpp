@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "aeffeditor.h"
+#include "engine_drive.h"
 #include "parameter_table.h"
 #include "resonance_editor.h"
 
@@ -84,7 +85,7 @@ void ResonanceEffect::setParameter(VstInt32 index, float value) {
       programs[curProgram].values[index] = value;
     values[index] = value;
   }
-  if (isNamedParameter(index)) kParameterTable[index].drive(engine, value);
+  driveEngine(engine, index, value);
   if (editor) editor->setParameter(index, value);
 }
 
