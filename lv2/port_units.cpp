@@ -19,7 +19,8 @@ bool isControlPort(std::uint32_t port) { return port < kNumControlPorts; }
 double portValueAt(PortUnit unit, double p) {
   switch (unit) {
     case PortUnit::decibel: {
-      // 20 log10(4 p²), written so that p = 0.5 gives exactly 0 dB.
+      // The engine's gain (ResonanceEngine::outputGainFor) in decibels, 20 log10(4 p²), written so
+      // that p = 0.5 gives exactly 0 dB.
       const double db = 40.0 * std::log10(2.0 * p);
       return db > kSilenceDb ? db : kSilenceDb;
     }
