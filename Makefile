@@ -126,7 +126,7 @@ stress:
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	@set -e; seed=$${RESONANCE_STRESS_SEED:-$$(date +%s)}; \
 	for tree in $(BUILD) $(SAN_BUILD); do \
-	  for test in stress_test editor/editor_stress_test lv2/lv2_stress_test; do \
+	  for test in plugin/stress_test editor/editor_stress_test lv2/lv2_stress_test; do \
 	    echo "stress: $$tree/tests/$$test, seed $$seed, $(STRESS_LENGTH) sessions"; \
 	    RESONANCE_STRESS_SEED=$$seed RESONANCE_STRESS_LENGTH=$(STRESS_LENGTH) $$tree/tests/$$test; \
 	  done; \
@@ -137,7 +137,7 @@ tsan:
 	tools/deps.sh build
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRESONANCE_THREAD_SANITIZER=ON -DRESONANCE_BENCHMARKS=OFF $(CMAKE_ARGS)
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target resonance_engine_test resonance_plugin
-	$(TSAN_BUILD)/tests/resonance_engine_test
+	$(TSAN_BUILD)/tests/engine/resonance_engine_test
 
 # Only what the demo needs: the plug-in, the host and the LV2 bundle (small, and what the README's LV2 commands
 # run), not the tests. The editor's pictures are taken on the current display, or on a private Xvfb when there
