@@ -116,14 +116,7 @@ void paintPlate(cairo_t* cr) {
   // Bevelled edge: light along the top, dark along the bottom.
   cairo_save(cr);
   roundedRectangle(cr, kPlateLeft + 0.5, kPlateTop + 0.5, kPlateWidth - 1, kPlateHeight - 1, 6.5);
-  cairo_pattern_t* bevel = cairo_pattern_create_linear(0, kPlateTop, 0, kPlateTop + kPlateHeight);
-  cairo_pattern_add_color_stop_rgba(bevel, 0, 1, 1, 1, 0.9);
-  cairo_pattern_add_color_stop_rgba(bevel, 0.5, 1, 1, 1, 0.1);
-  cairo_pattern_add_color_stop_rgba(bevel, 1, 0, 0, 0, 0.6);
-  cairo_set_source(cr, bevel);
-  cairo_set_line_width(cr, 1);
-  cairo_stroke(cr);
-  cairo_pattern_destroy(bevel);
+  strokeShaded(cr, kPlateTop, kPlateTop + kPlateHeight, {{0, 1, 1, 1, 0.9}, {0.5, 1, 1, 1, 0.1}, {1, 0, 0, 0, 0.6}});
   cairo_restore(cr);
 }
 
@@ -201,13 +194,7 @@ void paintAboutPlate(cairo_t* cr, const std::string& version, cairo_surface_t* f
   cairo_set_source_rgb(cr, 0.84, 0.85, 0.86);
   cairo_fill(cr);
   roundedRectangle(cr, kPlateLeft + 22.5, kPlateTop + 110.5, kPlateWidth - 45, 23, 3);
-  cairo_pattern_t* rim = cairo_pattern_create_linear(0, kPlateTop + 110, 0, kPlateTop + 134);
-  cairo_pattern_add_color_stop_rgba(rim, 0, 0, 0, 0, 0.45);
-  cairo_pattern_add_color_stop_rgba(rim, 1, 1, 1, 1, 0.9);
-  cairo_set_source(cr, rim);
-  cairo_set_line_width(cr, 1);
-  cairo_stroke(cr);
-  cairo_pattern_destroy(rim);
+  strokeShaded(cr, kPlateTop + 110, kPlateTop + 134, {{0, 0, 0, 0, 0.45}, {1, 1, 1, 1, 0.9}});
   engrave(cr, "VST is a trademark of", kPlateTop + 120, Typeface::regular, 8.5, 0.0);
   engrave(cr, "Steinberg Media Technologies GmbH", kPlateTop + 130.5, Typeface::regular, 8.5, 0.0);
 

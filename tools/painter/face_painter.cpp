@@ -134,14 +134,8 @@ void paintBox(cairo_t* cr) {
   cairo_save(cr);
   cairo_translate(cr, 0.5, 0.5);
   roundedRectangle(cr, kBox.left + 0.5, kBox.top + 0.5, kBox.width() - 2, kBox.height() - 2, 12.5);
-  cairo_pattern_t* edge = cairo_pattern_create_linear(0, kBox.top, 0, kBox.bottom);
-  cairo_pattern_add_color_stop_rgba(edge, 0, 1, 0.86, 0.62, 0.9);
-  cairo_pattern_add_color_stop_rgba(edge, 0.5, 1, 0.8, 0.5, 0.15);
-  cairo_pattern_add_color_stop_rgba(edge, 1, 0.4, 0.15, 0, 0.5);
-  cairo_set_source(cr, edge);
-  cairo_set_line_width(cr, 1);
-  cairo_stroke(cr);
-  cairo_pattern_destroy(edge);
+  strokeShaded(cr, kBox.top, kBox.bottom,
+               {{0, 1, 0.86, 0.62, 0.9}, {0.5, 1, 0.8, 0.5, 0.15}, {1, 0.4, 0.15, 0, 0.5}});
   cairo_restore(cr);
   boxShape(cr);
   cairo_set_source_rgba(cr, 0.25, 0.09, 0, 0.8);

@@ -176,3 +176,13 @@ void castShadow(cairo_t* cr, const std::function<void(cairo_t*)>& shape, double 
   cairo_restore(cr);
   cairo_surface_destroy(mask);
 }
+
+void strokeShaded(cairo_t* cr, double top, double bottom, std::initializer_list<ShadeStop> stops) {
+  cairo_pattern_t* shade = cairo_pattern_create_linear(0, top, 0, bottom);
+  for (const ShadeStop& stop : stops)
+    cairo_pattern_add_color_stop_rgba(shade, stop.offset, stop.r, stop.g, stop.b, stop.a);
+  cairo_set_source(cr, shade);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  cairo_pattern_destroy(shade);
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include <cairo.h>
@@ -24,6 +25,14 @@ double textWidth(cairo_t* cr, const std::string& text, double spacing = 0.0);
 
 void setColour(cairo_t* cr, const Rgb& colour, double alpha = 1.0);
 void roundedRectangle(cairo_t* cr, double x, double y, double width, double height, double radius);
+
+// One colour stop of a shade: where it lies from 0 (top) to 1 (bottom), and its colour with its alpha.
+struct ShadeStop {
+  double offset, r, g, b, a;
+};
+// Strokes the current path one pixel wide with a shade that runs down from `top` to `bottom`: how the
+// painter lights an edge, bright where it faces the light and dark where it turns away.
+void strokeShaded(cairo_t* cr, double top, double bottom, std::initializer_list<ShadeStop> stops);
 
 // Darkens what lies under `shape`, moved by (`dx`, `dy`) and blurred over about `blur` pixels.
 void castShadow(cairo_t* cr, const std::function<void(cairo_t*)>& shape, double dx, double dy, double blur,
