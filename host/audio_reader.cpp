@@ -9,7 +9,7 @@
 
 #include "host_error.h"
 
-AudioReader::AudioReader(const std::string& path) : path_(path) {
+AudioReader::AudioReader(const std::string& path) : filePath(path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     throw HostError("cannot read '" + path + "': " + std::strerror(errno));
@@ -19,31 +19,31 @@ AudioReader::AudioReader(const std::string& path) : path_(path) {
     close(fd);
     throw HostError("cannot read '" + path + "': it is a directory");
   }
-  file_ = sf_open_fd(fd, SFM_READ, &info_, SF_TRUE);
-  if (file_ == nullptr) {
+  file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
+  if (file == nullptr) {
     throw HostError("'" + path + "' is not an audio file that libsndfile can read: " + sf_strerror(nullptr));
   }
-  if (info_.channels < 1) {
-    sf_close(file_);
+  if (info.channels < 1) {
+    sf_close(file);
     throw HostError("'" + path + "' has no audio channels");
   }
-  if (!isRunnableSampleRate(info_.samplerate)) {
+  if (!isRunnableSampleRate(info.samplerate)) {
     // No audio file or host runs this fast; a header that says so is damaged, and its tail
     // would run for gigabytes.
-    const int declared = info_.samplerate;
-    sf_close(file_);
+    const int declared = info.samplerate;
+    sf_close(file);
     throw HostError("'" + path + "' declares " + std::to_string(declared) + " Hz; sample rates from " +
                     std::to_string(kLowestSampleRate) + " to " + std::to_string(kHighestSampleRate) +
                     " Hz are taken");
   }
 }
 
-AudioReader::~AudioReader() { sf_close(file_); }
+AudioReader::~AudioReader() { sf_close(file); }
 
 sf_count_t AudioReader::read(float* interleaved, sf_count_t frames) {
-  const sf_count_t count = sf_readf_float(file_, interleaved, frames);
-  if (count < 0 || (count == 0 && sf_error(file_) != SF_ERR_NO_ERROR)) {
-    throw HostError("error reading '" + path_ + "': " + sf_strerror(file_));
+  const sf_count_t count = sf_readf_float(file, interleaved, frames);
+  if (count < 0 || (count == 0 && sf_error(file) != SF_ERR_NO_ERROR)) {
+    throw HostError("error reading '" + filePath + "': " + sf_strerror(file));
   }
   return count;
 }

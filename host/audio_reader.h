@@ -17,17 +17,17 @@ class AudioReader {
   AudioReader(const AudioReader&) = delete;
   AudioReader& operator=(const AudioReader&) = delete;
 
-  const std::string& path() const { return path_; }
-  int channels() const { return info_.channels; }
-  int sampleRate() const { return info_.samplerate; }
+  const std::string& path() const { return filePath; }
+  int channels() const { return info.channels; }
+  int sampleRate() const { return info.samplerate; }
   // The file's length in frames as its header tells it; may be 0 or unknown for streams.
-  sf_count_t frames() const { return info_.frames; }
+  sf_count_t frames() const { return info.frames; }
 
   // Reads up to `frames` interleaved frames; answers how many it read, 0 at the end.
   sf_count_t read(float* interleaved, sf_count_t frames);
 
  private:
-  std::string path_;
-  SF_INFO info_{};
-  SNDFILE* file_ = nullptr;
+  std::string filePath;
+  SF_INFO info{};
+  SNDFILE* file = nullptr;
 };

@@ -121,7 +121,7 @@ const OutputFormat& outputFormatFor(const std::string& path) {
 }
 
 AudioWriter::AudioWriter(const std::string& path, int channels, int sampleRate)
-    : path_(path), channels_(channels), sampleRate_(sampleRate) {
+    : filePath(path), channelCount(channels), sampleRate(sampleRate) {
   struct stat status {};
   if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
     throw HostError("cannot write '" + path + "': it is a directory");
@@ -146,35 +146,34 @@ AudioWriter::AudioWriter(const std::string& path, int channels, int sampleRate)
   if (fd < 0) {
     throw HostError("cannot write '" + path + "': " + std::strerror(errno));
   }
-  temporaryPath_ = buffer.data();
+  temporaryPath = buffer.data();
   fchmod(fd, fileModeFromUmask());
   if (info.format == (SF_FORMAT_WAV | SF_FORMAT_FLOAT)) {
-    wavFd_ = fd;
+    wavFd = fd;
     writeFloatWavHeader();
     return;
   }
-  file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
-  if (file_ == nullptr) {
+  file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+  if (file == nullptr) {
     const std::string reason = sf_strerror(nullptr);
     close(fd);
-    unlink(temporaryPath_.c_str());
+    unlink(temporaryPath.c_str());
     throw HostError("cannot write '" + path + "': " + withoutErrorPrefix(reason));
   }
   const int encoding = info.format & SF_FORMAT_SUBMASK;
-  piecesShapeTheStream_ = encoding == SF_FORMAT_VORBIS || encoding == SF_FORMAT_OPUS ||
-                          encoding == SF_FORMAT_MPEG_LAYER_I || encoding == SF_FORMAT_MPEG_LAYER_II ||
-                          encoding == SF_FORMAT_MPEG_LAYER_III;
-  storesNaN_ = encoding == SF_FORMAT_FLOAT || encoding == SF_FORMAT_DOUBLE;
+  lossyEncoder = encoding == SF_FORMAT_VORBIS || encoding == SF_FORMAT_OPUS || encoding == SF_FORMAT_MPEG_LAYER_I ||
+                 encoding == SF_FORMAT_MPEG_LAYER_II || encoding == SF_FORMAT_MPEG_LAYER_III;
+  floatFormat = encoding == SF_FORMAT_FLOAT || encoding == SF_FORMAT_DOUBLE;
   if ((info.format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT) {
     // Integer and lossy formats clip rather than wrap what lies outside -1..1.
-    sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
   }
 }
 
 AudioWriter::~AudioWriter() {
-  if (file_ != nullptr) sf_close(file_);
-  if (wavFd_ >= 0) close(wavFd_);
-  if (!temporaryPath_.empty()) unlink(temporaryPath_.c_str());
+  if (file != nullptr) sf_close(file);
+  if (wavFd >= 0) close(wavFd);
+  if (!temporaryPath.empty()) unlink(temporaryPath.c_str());
 }
 
 // libsndfile (1.2) writes a float WAV's format chunk in its 16-byte PCM form, without the size of
@@ -184,9 +183,9 @@ AudioWriter::~AudioWriter() {
 // with empty sizes first and again with the true ones on commit.
 void AudioWriter::writeFloatWavHeader() {
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "WAV samples are written as the machine holds them");
-  const auto channels = static_cast<std::uint32_t>(channels_);
-  const auto frames = static_cast<std::uint32_t>(wavDataBytes_ / (4u * channels));
-  const auto dataBytes = static_cast<std::uint32_t>(wavDataBytes_);
+  const auto channels = static_cast<std::uint32_t>(channelCount);
+  const auto frames = static_cast<std::uint32_t>(wavDataBytes / (4u * channels));
+  const auto dataBytes = static_cast<std::uint32_t>(wavDataBytes);
   unsigned char header[kFloatWavHeaderBytes];
   unsigned char* at = header;
   const auto text = [&at](const char* four) {
@@ -203,8 +202,8 @@ void AudioWriter::writeFloatWavHeader() {
   number(18, 4);
   number(3, 2);  // WAVE_FORMAT_IEEE_FLOAT
   number(channels, 2);
-  number(static_cast<std::uint32_t>(sampleRate_), 4);
-  number(static_cast<std::uint32_t>(sampleRate_) * 4u * channels, 4);  // bytes per second
+  number(static_cast<std::uint32_t>(sampleRate), 4);
+  number(static_cast<std::uint32_t>(sampleRate) * 4u * channels, 4);  // bytes per second
   number(4u * channels, 2);                                            // bytes per frame
   number(32, 2);                                                       // bits per sample
   number(0, 2);                                                        // cbSize: no extension
@@ -213,54 +212,54 @@ void AudioWriter::writeFloatWavHeader() {
   number(frames, 4);
   text("data");
   number(dataBytes, 4);
-  if (pwrite(wavFd_, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) {
-    throw HostError("error writing '" + path_ + "': " + std::strerror(errno));
+  if (pwrite(wavFd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) {
+    throw HostError("error writing '" + filePath + "': " + std::strerror(errno));
   }
 }
 
 void AudioWriter::write(const float* interleaved, sf_count_t frames) {
   if (frames == 0) return;
-  if (wavFd_ >= 0) {
-    const auto bytes = static_cast<unsigned long long>(frames) * 4u * static_cast<unsigned>(channels_);
-    if (wavDataBytes_ + bytes > kLargestWavDataBytes) {
-      throw HostError("cannot write '" + path_ + "': a WAV file holds at most 4 GiB; write .w64 or .rf64 instead");
+  if (wavFd >= 0) {
+    const auto bytes = static_cast<unsigned long long>(frames) * 4u * static_cast<unsigned>(channelCount);
+    if (wavDataBytes + bytes > kLargestWavDataBytes) {
+      throw HostError("cannot write '" + filePath + "': a WAV file holds at most 4 GiB; write .w64 or .rf64 instead");
     }
     const auto* bytesAt = reinterpret_cast<const char*>(interleaved);
     std::size_t left = static_cast<std::size_t>(bytes);
-    off_t offset = static_cast<off_t>(kFloatWavHeaderBytes + wavDataBytes_);
+    off_t offset = static_cast<off_t>(kFloatWavHeaderBytes + wavDataBytes);
     while (left > 0) {
-      const ssize_t written = pwrite(wavFd_, bytesAt, left, offset);
+      const ssize_t written = pwrite(wavFd, bytesAt, left, offset);
       if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) throw HostError("error writing '" + path_ + "': " + std::strerror(errno));
+      if (written <= 0) throw HostError("error writing '" + filePath + "': " + std::strerror(errno));
       bytesAt += written;
       offset += written;
       left -= static_cast<std::size_t>(written);
     }
-    wavDataBytes_ += bytes;
+    wavDataBytes += bytes;
     return;
   }
-  if (sf_writef_float(file_, interleaved, frames) != frames) {
-    throw HostError("error writing '" + path_ + "': " + sf_strerror(file_));
+  if (sf_writef_float(file, interleaved, frames) != frames) {
+    throw HostError("error writing '" + filePath + "': " + sf_strerror(file));
   }
 }
 
 void AudioWriter::commit() {
-  if (wavFd_ >= 0) {
+  if (wavFd >= 0) {
     writeFloatWavHeader();
-    const bool synced = fsync(wavFd_) == 0;
-    const int closed = close(wavFd_);
-    wavFd_ = -1;
-    if (!synced || closed != 0) throw HostError("error writing '" + path_ + "': " + std::strerror(errno));
+    const bool synced = fsync(wavFd) == 0;
+    const int closed = close(wavFd);
+    wavFd = -1;
+    if (!synced || closed != 0) throw HostError("error writing '" + filePath + "': " + std::strerror(errno));
   } else {
-    sf_write_sync(file_);
-    const int closed = sf_close(file_);
-    file_ = nullptr;
+    sf_write_sync(file);
+    const int closed = sf_close(file);
+    file = nullptr;
     if (closed != 0) {
-      throw HostError("error writing '" + path_ + "': " + sf_error_number(closed));
+      throw HostError("error writing '" + filePath + "': " + sf_error_number(closed));
     }
   }
-  if (std::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
-    throw HostError("cannot write '" + path_ + "': " + std::strerror(errno));
+  if (std::rename(temporaryPath.c_str(), filePath.c_str()) != 0) {
+    throw HostError("cannot write '" + filePath + "': " + std::strerror(errno));
   }
-  temporaryPath_.clear();
+  temporaryPath.clear();
 }

@@ -37,24 +37,24 @@ class AudioWriter {
   // Whether the encoded stream depends on how the frames are handed to write(): the lossy encoders
   // (Vorbis, Opus, MPEG) shape their blocks by what has arrived, so the same frames in other pieces
   // make other bytes. Lossless formats take any pieces.
-  bool piecesShapeTheStream() const { return piecesShapeTheStream_; }
+  bool piecesShapeTheStream() const { return lossyEncoder; }
   // Whether the format stores NaN: only the float formats do. The others clip what lies beyond -1..1, but a NaN
   // has no value to clip to, and the FLAC encoder refuses the whole file over one.
-  bool storesNaN() const { return storesNaN_; }
+  bool storesNaN() const { return floatFormat; }
   // Closes the file and renames it onto the destination.
   void commit();
 
  private:
   void writeFloatWavHeader();
 
-  std::string path_;
-  std::string temporaryPath_;
-  SNDFILE* file_ = nullptr;
-  bool piecesShapeTheStream_ = false;
-  bool storesNaN_ = true;
+  std::string filePath;
+  std::string temporaryPath;
+  SNDFILE* file = nullptr;
+  bool lossyEncoder = false;
+  bool floatFormat = true;
   // 32-bit float WAV is written here, not through libsndfile (see audio_writer.cpp).
-  int wavFd_ = -1;
-  int channels_ = 0;
-  int sampleRate_ = 0;
-  unsigned long long wavDataBytes_ = 0;
+  int wavFd = -1;
+  int channelCount = 0;
+  int sampleRate = 0;
+  unsigned long long wavDataBytes = 0;
 };

@@ -13,12 +13,12 @@ constexpr double kSeconds = 3.5;
 class Noise {
  public:
   float next() {
-    state_ = state_ * 1664525u + 1013904223u;
-    return static_cast<float>(state_ >> 8) / static_cast<float>(1u << 23) - 1.0f;
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / static_cast<float>(1u << 23) - 1.0f;
   }
 
  private:
-  std::uint32_t state_ = 12345u;
+  std::uint32_t state = 12345u;
 };
 
 // Karplus-Strong: a burst of noise circulating in a delay line one period long, averaged as it goes.

@@ -38,52 +38,52 @@ Display* connection(void* display) { return static_cast<Display*>(display); }
 }  // namespace
 
 EditorHostWindow::EditorHostWindow(int width, int height)
-    : width_(std::max(width, 1)), height_(std::max(height, 1)) {
+    : windowWidth(std::max(width, 1)), windowHeight(std::max(height, 1)) {
   const char* name = std::getenv("DISPLAY");
   Display* display = XOpenDisplay(nullptr);
   if (!display) throw HostError(std::string("cannot open the display '") + (name ? name : "") + "'");
-  display_ = display;
-  previousErrorHandler_ = reinterpret_cast<void*>(XSetErrorHandler(countError));
+  xDisplay = display;
+  previousErrorHandler = reinterpret_cast<void*>(XSetErrorHandler(countError));
 
   int event = 0, error = 0, major = 0, minor = 0;
-  hasXTest_ = XTestQueryExtension(display, &event, &error, &major, &minor);
+  hasXTest = XTestQueryExtension(display, &event, &error, &major, &minor);
 
   XSetWindowAttributes attributes{};
   // Placed at the top left corner, above everything, so the pointer finds it and its picture is whole.
   attributes.override_redirect = True;
   attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
   attributes.event_mask = StructureNotifyMask;
-  window_ = XCreateWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width_),
-                          static_cast<unsigned>(height_), 0, CopyFromParent, InputOutput, CopyFromParent,
-                          CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
-  XStoreName(display, window_, "resonance snapshot");
-  XMapRaised(display, window_);
+  window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(windowWidth),
+                         static_cast<unsigned>(windowHeight), 0, CopyFromParent, InputOutput, CopyFromParent,
+                         CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+  XStoreName(display, window, "resonance snapshot");
+  XMapRaised(display, window);
   XEvent mapped;
   do {
-    XWindowEvent(display, window_, StructureNotifyMask, &mapped);
+    XWindowEvent(display, window, StructureNotifyMask, &mapped);
   } while (mapped.type != MapNotify);
   sync();
 }
 
 EditorHostWindow::~EditorHostWindow() {
-  Display* display = connection(display_);
-  XDestroyWindow(display, window_);
+  Display* display = connection(xDisplay);
+  XDestroyWindow(display, window);
   XSync(display, False);
   XCloseDisplay(display);
-  XSetErrorHandler(reinterpret_cast<XErrorHandler>(previousErrorHandler_));
+  XSetErrorHandler(reinterpret_cast<XErrorHandler>(previousErrorHandler));
 }
 
 void EditorHostWindow::resize(int width, int height) {
-  width_ = std::max(width, 1);
-  height_ = std::max(height, 1);
-  XResizeWindow(connection(display_), window_, static_cast<unsigned>(width_), static_cast<unsigned>(height_));
+  windowWidth = std::max(width, 1);
+  windowHeight = std::max(height, 1);
+  XResizeWindow(connection(xDisplay), window, static_cast<unsigned>(windowWidth), static_cast<unsigned>(windowHeight));
   sync();
 }
 
-void EditorHostWindow::sync() { XSync(connection(display_), False); }
+void EditorHostWindow::sync() { XSync(connection(xDisplay), False); }
 
 void EditorHostWindow::drainEvents() {
-  Display* display = connection(display_);
+  Display* display = connection(xDisplay);
   while (XPending(display) > 0) {
     XEvent event;
     XNextEvent(display, &event);
@@ -91,27 +91,27 @@ void EditorHostWindow::drainEvents() {
 }
 
 void EditorHostWindow::movePointer(int x, int y) {
-  Display* display = connection(display_);
-  pointerX_ = x;
-  pointerY_ = y;
-  if (hasXTest_) {
+  Display* display = connection(xDisplay);
+  pointerX = x;
+  pointerY = y;
+  if (hasXTest) {
     int rootX = 0, rootY = 0;
     ::Window child = 0;
-    XTranslateCoordinates(display, window_, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
     XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
   } else {
-    XWarpPointer(display, None, window_, 0, 0, 0, 0, x, y);
+    XWarpPointer(display, None, window, 0, 0, 0, 0, x, y);
   }
   sync();
 }
 
 void EditorHostWindow::leftButton(bool down) {
-  Display* display = connection(display_);
-  if (hasXTest_) {
+  Display* display = connection(xDisplay);
+  if (hasXTest) {
     XTestFakeButtonEvent(display, Button1, down ? True : False, CurrentTime);
   } else {
-    int x = pointerX_, y = pointerY_;
-    const ::Window target = deepestAt(display, window_, x, y);
+    int x = pointerX, y = pointerY;
+    const ::Window target = deepestAt(display, window, x, y);
     XEvent event{};
     event.xbutton.type = down ? ButtonPress : ButtonRelease;
     event.xbutton.display = display;
@@ -119,8 +119,8 @@ void EditorHostWindow::leftButton(bool down) {
     event.xbutton.root = DefaultRootWindow(display);
     event.xbutton.x = x;
     event.xbutton.y = y;
-    event.xbutton.x_root = pointerX_;
-    event.xbutton.y_root = pointerY_;
+    event.xbutton.x_root = pointerX;
+    event.xbutton.y_root = pointerY;
     event.xbutton.button = Button1;
     event.xbutton.state = down ? 0 : Button1Mask;
     event.xbutton.same_screen = True;
@@ -130,10 +130,10 @@ void EditorHostWindow::leftButton(bool down) {
 }
 
 std::vector<std::uint32_t> EditorHostWindow::grab() const {
-  Display* display = connection(display_);
+  Display* display = connection(xDisplay);
   XSync(display, False);
-  XImage* image = XGetImage(display, window_, 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_),
-                            AllPlanes, ZPixmap);
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(windowWidth),
+                            static_cast<unsigned>(windowHeight), AllPlanes, ZPixmap);
   if (!image) return {};
   // Each channel from its mask, scaled back to 8 bits, whatever the visual's depth.
   const auto channel = [](unsigned long pixel, unsigned long mask) -> std::uint32_t {
@@ -143,13 +143,13 @@ std::vector<std::uint32_t> EditorHostWindow::grab() const {
     const unsigned long largest = mask >> shift;
     return static_cast<std::uint32_t>((((pixel & mask) >> shift) * 255 + largest / 2) / largest);
   };
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
-  for (int y = 0; y < height_; ++y) {
-    for (int x = 0; x < width_; ++x) {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(windowWidth) * static_cast<std::size_t>(windowHeight));
+  for (int y = 0; y < windowHeight; ++y) {
+    for (int x = 0; x < windowWidth; ++x) {
       const unsigned long p = XGetPixel(image, x, y);
-      pixels[static_cast<std::size_t>(y) * width_ + x] = (channel(p, image->red_mask) << 16) |
-                                                         (channel(p, image->green_mask) << 8) |
-                                                         channel(p, image->blue_mask);
+      pixels[static_cast<std::size_t>(y) * windowWidth + x] = (channel(p, image->red_mask) << 16) |
+                                                               (channel(p, image->green_mask) << 8) |
+                                                               channel(p, image->blue_mask);
     }
   }
   XDestroyImage(image);

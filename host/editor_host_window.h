@@ -18,12 +18,12 @@ class EditorHostWindow {
   EditorHostWindow& operator=(const EditorHostWindow&) = delete;
 
   // The X11 Window id that effEditOpen takes, and the connection (a Display*) that some hosts pass beside it.
-  unsigned long id() const { return window_; }
-  void* display() const { return display_; }
+  unsigned long id() const { return window; }
+  void* display() const { return xDisplay; }
 
   void resize(int width, int height);
-  int width() const { return width_; }
-  int height() const { return height_; }
+  int width() const { return windowWidth; }
+  int height() const { return windowHeight; }
   // Waits until the server has handled every request so far; a plug-in's own connection then finds the window.
   void sync();
   // Reads and drops the events that reached the host's connection.
@@ -40,12 +40,12 @@ class EditorHostWindow {
   static int errorCount();
 
  private:
-  void* display_ = nullptr;
-  unsigned long window_ = 0;
-  int width_;
-  int height_;
-  bool hasXTest_ = false;
-  int pointerX_ = 0;
-  int pointerY_ = 0;
-  void* previousErrorHandler_ = nullptr;
+  void* xDisplay = nullptr;
+  unsigned long window = 0;
+  int windowWidth;
+  int windowHeight;
+  bool hasXTest = false;
+  int pointerX = 0;
+  int pointerY = 0;
+  void* previousErrorHandler = nullptr;
 };

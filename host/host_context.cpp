@@ -24,7 +24,7 @@ void copyText(void* ptr, const char* text) {
 }  // namespace
 
 HostContext::HostContext(double sampleRate, int blockSize, bool verbose)
-    : sampleRate_(sampleRate), blockSize_(blockSize), verbose_(verbose) {
+    : rate(sampleRate), blockSize(blockSize), verbose(verbose) {
   beginBlock(0.0);
 }
 
@@ -34,15 +34,15 @@ HostContext::Construction::~Construction() { constructing = nullptr; }
 void HostContext::attach(AEffect* effect) {
   effect->user = this;
   const std::size_t count = effect->numParams > 0 ? static_cast<std::size_t>(effect->numParams) : 0;
-  automatedValues_.assign(count, 0.0f);
-  automated_.assign(count, 0);
+  automatedValues.assign(count, 0.0f);
+  automated.assign(count, 0);
 }
 
 void HostContext::beginBlock(double samplePos) {
-  VstTimeInfo& t = timeInfo_;
+  VstTimeInfo& t = timeInfo;
   t.samplePos = samplePos;
-  t.sampleRate = sampleRate_;
-  const double seconds = samplePos / sampleRate_;
+  t.sampleRate = rate;
+  const double seconds = samplePos / rate;
   t.nanoSeconds = seconds * 1e9;
   t.tempo = kTempo;
   t.ppqPos = seconds * kTempo / 60.0;
@@ -61,11 +61,11 @@ void HostContext::beginBlock(double samplePos) {
 }
 
 bool HostContext::wasAutomated(int index) const {
-  return index >= 0 && static_cast<std::size_t>(index) < automated_.size() && automated_[index] != 0;
+  return index >= 0 && static_cast<std::size_t>(index) < automated.size() && automated[index] != 0;
 }
 
 float HostContext::automatedValue(int index) const {
-  return wasAutomated(index) ? automatedValues_[static_cast<std::size_t>(index)] : 0.0f;
+  return wasAutomated(index) ? automatedValues[static_cast<std::size_t>(index)] : 0.0f;
 }
 
 VstIntPtr VSTCALLBACK HostContext::callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
@@ -87,10 +87,10 @@ VstIntPtr HostContext::answer(AEffect* effect, VstInt32 opcode, VstInt32 index, 
       return kHostVersion;
     case audioMasterAutomate:
       // Some plug-ins send plain rather than normalised values: what counts is what they answer.
-      if (effect != nullptr && index >= 0 && static_cast<std::size_t>(index) < automated_.size()) {
+      if (effect != nullptr && index >= 0 && static_cast<std::size_t>(index) < automated.size()) {
         const auto slot = static_cast<std::size_t>(index);
-        automatedValues_[slot] = effect->getParameter != nullptr ? effect->getParameter(effect, index) : opt;
-        automated_[slot] = 1;
+        automatedValues[slot] = effect->getParameter != nullptr ? effect->getParameter(effect, index) : opt;
+        automated[slot] = 1;
       }
       return 0;
     case audioMasterBeginEdit:
@@ -99,13 +99,13 @@ VstIntPtr HostContext::answer(AEffect* effect, VstInt32 opcode, VstInt32 index, 
     case audioMasterIdle:
       return 0;
     case audioMasterGetTime:
-      return reinterpret_cast<VstIntPtr>(&timeInfo_);
+      return reinterpret_cast<VstIntPtr>(&timeInfo);
     case audioMasterGetSampleRate:
-      return static_cast<VstIntPtr>(sampleRate_);
+      return static_cast<VstIntPtr>(rate);
     case audioMasterGetBlockSize:
-      return blockSize_;
+      return blockSize;
     case audioMasterGetCurrentProcessLevel:
-      return processing_ ? kVstProcessLevelOffline : kVstProcessLevelUser;
+      return inAudioCallbacks ? kVstProcessLevelOffline : kVstProcessLevelUser;
     case audioMasterGetVendorString:
       if (ptr == nullptr) return 0;
       copyText(ptr, kVendor);
@@ -115,7 +115,7 @@ VstIntPtr HostContext::answer(AEffect* effect, VstInt32 opcode, VstInt32 index, 
       copyText(ptr, kProduct);
       return 1;
     case audioMasterCanDo:
-      if (verbose_ && !processing_ && ptr != nullptr) {
+      if (verbose && !inAudioCallbacks && ptr != nullptr) {
         std::fprintf(stderr, "resonance: plug-in asks canDo '%.64s': answered no\n", static_cast<const char*>(ptr));
       }
       return 0;
@@ -126,10 +126,10 @@ VstIntPtr HostContext::answer(AEffect* effect, VstInt32 opcode, VstInt32 index, 
 }
 
 void HostContext::logUnknown(VstInt32 opcode, VstInt32 index, VstIntPtr value, float opt) {
-  if (!verbose_) return;
+  if (!verbose) return;
   const std::size_t slot = opcode >= 0 && opcode < 255 ? static_cast<std::size_t>(opcode) : 255;
-  if (loggedOpcodes_.test(slot)) return;
-  loggedOpcodes_.set(slot);
+  if (loggedOpcodes.test(slot)) return;
+  loggedOpcodes.set(slot);
   std::fprintf(stderr, "resonance: unknown host call %d (index %d, value %lld, opt %g): answered 0\n",
                static_cast<int>(opcode), static_cast<int>(index), static_cast<long long>(value),
                static_cast<double>(opt));

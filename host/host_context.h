@@ -33,12 +33,12 @@ class HostContext {
   // Main thread, before processing: ties the record to this context and sizes the automation record.
   void attach(AEffect* effect);
 
-  double sampleRate() const { return sampleRate_; }
+  double sampleRate() const { return rate; }
 
   // Render thread: the transport for the block that starts at samplePos.
   void beginBlock(double samplePos);
   // Render thread: brackets the audio callbacks, so the plug-in can ask which thread it is on.
-  void setProcessing(bool processing) { processing_ = processing; }
+  void setProcessing(bool processing) { inAudioCallbacks = processing; }
 
   // Main thread, after processing.
   bool wasAutomated(int index) const;
@@ -48,12 +48,12 @@ class HostContext {
   VstIntPtr answer(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
   void logUnknown(VstInt32 opcode, VstInt32 index, VstIntPtr value, float opt);
 
-  double sampleRate_;
-  int blockSize_;
-  bool verbose_;
-  bool processing_ = false;
-  VstTimeInfo timeInfo_{};
-  std::vector<float> automatedValues_;
-  std::vector<unsigned char> automated_;
-  std::bitset<256> loggedOpcodes_;
+  double rate;
+  int blockSize;
+  bool verbose;
+  bool inAudioCallbacks = false;
+  VstTimeInfo timeInfo{};
+  std::vector<float> automatedValues;
+  std::vector<unsigned char> automated;
+  std::bitset<256> loggedOpcodes;
 };

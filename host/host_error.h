@@ -14,9 +14,9 @@ enum ExitCode : int {
 class HostError : public std::runtime_error {
  public:
   HostError(const std::string& message, int exitCode = kExitFailure)
-      : std::runtime_error(message), exitCode_(exitCode) {}
-  int exitCode() const { return exitCode_; }
+      : std::runtime_error(message), code(exitCode) {}
+  int exitCode() const { return code; }
 
  private:
-  int exitCode_;
+  int code;
 };

@@ -15,32 +15,32 @@ constexpr std::size_t kTextBuffer = 256;
 PluginInstance::PluginInstance(const PluginLibrary& library, HostContext& context) {
   {
     HostContext::Construction construction(context);
-    effect_ = library.entry()(&HostContext::callback);
+    record = library.entry()(&HostContext::callback);
   }
-  if (effect_ == nullptr) {
+  if (record == nullptr) {
     throw HostError("'" + library.path() + "': the plug-in's entry point returned no effect");
   }
-  if (effect_->magic != kEffectMagic) {
-    effect_ = nullptr;
+  if (record->magic != kEffectMagic) {
+    record = nullptr;
     throw HostError("'" + library.path() + "': the entry point's answer is not a VST 2 effect (bad magic)");
   }
-  if (effect_->dispatcher == nullptr) {
-    effect_ = nullptr;
+  if (record->dispatcher == nullptr) {
+    record = nullptr;
     throw HostError("'" + library.path() + "': the effect has no dispatcher");
   }
-  context.attach(effect_);
+  context.attach(record);
   // effOpen answers 0 or 1 depending on the plug-in; neither is a failure.
   dispatch(effOpen);
 }
 
 PluginInstance::~PluginInstance() {
-  if (effect_ == nullptr) return;
-  if (processing_) setProcessing(false);
+  if (record == nullptr) return;
+  if (processing) setProcessing(false);
   dispatch(effClose);
 }
 
 VstIntPtr PluginInstance::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) const {
-  return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
+  return record->dispatcher(record, opcode, index, value, ptr, opt);
 }
 
 void PluginInstance::setSampleRate(double sampleRate) {
@@ -51,19 +51,19 @@ void PluginInstance::setBlockSize(int blockSize) { dispatch(effSetBlockSize, 0, 
 
 void PluginInstance::setProcessing(bool on) {
   dispatch(effMainsChanged, 0, on ? 1 : 0);
-  processing_ = on;
+  processing = on;
 }
 
 bool PluginInstance::canReplace() const {
-  return (effect_->flags & effFlagsCanReplacing) != 0 && effect_->processReplacing != nullptr;
+  return (record->flags & effFlagsCanReplacing) != 0 && record->processReplacing != nullptr;
 }
 
 float PluginInstance::parameter(int index) const {
-  return effect_->getParameter != nullptr ? effect_->getParameter(effect_, index) : 0.0f;
+  return record->getParameter != nullptr ? record->getParameter(record, index) : 0.0f;
 }
 
 void PluginInstance::setParameter(int index, float value) {
-  if (effect_->setParameter != nullptr) effect_->setParameter(effect_, index, value);
+  if (record->setParameter != nullptr) record->setParameter(record, index, value);
 }
 
 std::string PluginInstance::text(VstInt32 opcode, VstInt32 index) const {

@@ -19,7 +19,7 @@ class PluginInstance {
   PluginInstance(const PluginInstance&) = delete;
   PluginInstance& operator=(const PluginInstance&) = delete;
 
-  AEffect* effect() const { return effect_; }
+  AEffect* effect() const { return record; }
   VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
                      float opt = 0.0f) const;
 
@@ -27,10 +27,10 @@ class PluginInstance {
   void setBlockSize(int blockSize);
   void setProcessing(bool on);
 
-  int numParams() const { return effect_->numParams; }
-  int numPrograms() const { return effect_->numPrograms; }
-  int numInputs() const { return effect_->numInputs; }
-  int numOutputs() const { return effect_->numOutputs; }
+  int numParams() const { return record->numParams; }
+  int numPrograms() const { return record->numPrograms; }
+  int numInputs() const { return record->numInputs; }
+  int numOutputs() const { return record->numOutputs; }
   bool canReplace() const;
 
   float parameter(int index) const;
@@ -59,6 +59,6 @@ class PluginInstance {
  private:
   std::string text(VstInt32 opcode, VstInt32 index = 0) const;
 
-  AEffect* effect_ = nullptr;
-  bool processing_ = false;
+  AEffect* record = nullptr;
+  bool processing = false;
 };

@@ -13,26 +13,26 @@ std::string lastDlError() {
 
 }  // namespace
 
-PluginLibrary::PluginLibrary(const std::string& path) : path_(path) {
+PluginLibrary::PluginLibrary(const std::string& path) : filePath(path) {
   // A name without a slash would make dlopen search the library path instead of opening this file.
   const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
   dlerror();
-  handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle_ == nullptr) {
+  handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
     throw HostError("cannot load plug-in '" + path + "': " + lastDlError());
   }
   for (const char* name : {"VSTPluginMain", "main"}) {
     dlerror();
-    void* symbol = dlsym(handle_, name);
+    void* symbol = dlsym(handle, name);
     if (symbol != nullptr) {
-      entry_ = reinterpret_cast<VstPluginMainProc>(symbol);
+      entryPoint = reinterpret_cast<VstPluginMainProc>(symbol);
       return;
     }
   }
   const std::string reason = lastDlError();
-  dlclose(handle_);
+  dlclose(handle);
   throw HostError("'" + path + "' is not a VST 2 plug-in: it exports neither VSTPluginMain nor main (" + reason +
                   ")");
 }
 
-PluginLibrary::~PluginLibrary() { dlclose(handle_); }
+PluginLibrary::~PluginLibrary() { dlclose(handle); }

@@ -14,12 +14,12 @@ class PluginLibrary {
   PluginLibrary(const PluginLibrary&) = delete;
   PluginLibrary& operator=(const PluginLibrary&) = delete;
 
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return filePath; }
   // VSTPluginMain when the library exports it, otherwise main.
-  VstPluginMainProc entry() const { return entry_; }
+  VstPluginMainProc entry() const { return entryPoint; }
 
  private:
-  std::string path_;
-  void* handle_ = nullptr;
-  VstPluginMainProc entry_ = nullptr;
+  std::string filePath;
+  void* handle = nullptr;
+  VstPluginMainProc entryPoint = nullptr;
 };

@@ -15,21 +15,21 @@ namespace {
 class ProgressBar : public RenderProgress {
  public:
   ~ProgressBar() override {
-    if (drawn_) std::fputs("\r\033[K", stderr);
+    if (drawn) std::fputs("\r\033[K", stderr);
   }
 
   void begin(sf_count_t totalFrames, double sampleRate) override {
-    total_ = totalFrames;
-    rate_ = sampleRate;
+    total = totalFrames;
+    rate = sampleRate;
   }
 
   void update(sf_count_t inputFramesDone, sf_count_t tailFramesDone) override {
     const int percent =
-        total_ > 0 ? static_cast<int>(std::min<sf_count_t>(100, inputFramesDone * 100 / total_)) : -1;
-    const int tenths = static_cast<int>(static_cast<double>(tailFramesDone) / rate_ * 10.0);
-    if (percent == percent_ && tenths == tenths_) return;
-    percent_ = percent;
-    tenths_ = tenths;
+        total > 0 ? static_cast<int>(std::min<sf_count_t>(100, inputFramesDone * 100 / total)) : -1;
+    const int tenths = static_cast<int>(static_cast<double>(tailFramesDone) / rate * 10.0);
+    if (percent == shownPercent && tenths == shownTenths) return;
+    shownPercent = percent;
+    shownTenths = tenths;
     constexpr int kWidth = 30;
     char bar[kWidth + 1];
     const int filled = percent < 0 ? 0 : percent * kWidth / 100;
@@ -40,15 +40,15 @@ class ProgressBar : public RenderProgress {
     } else {
       std::fprintf(stderr, "\r[%s] %3d%%\033[K", bar, std::max(percent, 0));
     }
-    drawn_ = true;
+    drawn = true;
   }
 
  private:
-  sf_count_t total_ = 0;
-  double rate_ = 44100.0;
-  int percent_ = -2;
-  int tenths_ = -1;
-  bool drawn_ = false;
+  sf_count_t total = 0;
+  double rate = 44100.0;
+  int shownPercent = -2;
+  int shownTenths = -1;
+  bool drawn = false;
 };
 
 }  // namespace

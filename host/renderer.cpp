@@ -68,29 +68,29 @@ sf_count_t Renderer::chunkFramesFor(int blockSize) {
 }
 
 Renderer::Renderer(PluginInstance& plugin, HostContext& context, int fileChannels, int blockSize, bool loudness)
-    : plugin_(plugin),
-      context_(context),
-      fileChannels_(fileChannels),
-      blockSize_(blockSize),
-      loudness_(loudness),
-      inputs_(std::max(plugin.numInputs(), 0)),
-      outputs_(std::max(plugin.numOutputs(), 0)),
-      chunkFrames_(chunkFramesFor(blockSize)) {
-  const auto chunk = static_cast<std::size_t>(chunkFrames_);
-  fileChunk_.assign(chunk * static_cast<std::size_t>(fileChannels_), 0.0f);
+    : plugin(plugin),
+      context(context),
+      fileChannels(fileChannels),
+      blockSize(blockSize),
+      loudness(loudness),
+      inputs(std::max(plugin.numInputs(), 0)),
+      outputs(std::max(plugin.numOutputs(), 0)),
+      chunkFrames(chunkFramesFor(blockSize)) {
+  const auto chunk = static_cast<std::size_t>(chunkFrames);
+  fileChunk.assign(chunk * static_cast<std::size_t>(fileChannels), 0.0f);
   // One channel more than asked keeps the pointers valid for plug-ins that announce none.
-  inputStore_.assign(chunk * static_cast<std::size_t>(inputs_ + 1), 0.0f);
-  outputStore_.assign(chunk * static_cast<std::size_t>(outputs_ + 1), 0.0f);
-  outputChunk_.assign(chunk * static_cast<std::size_t>(std::max(outputs_, 1)), 0.0f);
-  inputPointers_.assign(static_cast<std::size_t>(inputs_ + 1), nullptr);
-  outputPointers_.assign(static_cast<std::size_t>(outputs_ + 1), nullptr);
+  inputStore.assign(chunk * static_cast<std::size_t>(inputs + 1), 0.0f);
+  outputStore.assign(chunk * static_cast<std::size_t>(outputs + 1), 0.0f);
+  outputChunk.assign(chunk * static_cast<std::size_t>(std::max(outputs, 1)), 0.0f);
+  inputPointers.assign(static_cast<std::size_t>(inputs + 1), nullptr);
+  outputPointers.assign(static_cast<std::size_t>(outputs + 1), nullptr);
 }
 
 sf_count_t Renderer::readChunk(AudioReader& input, RenderStats& stats) {
   const auto start = Clock::now();
   sf_count_t filled = 0;
-  while (filled < chunkFrames_) {
-    const sf_count_t count = input.read(fileChunk_.data() + filled * fileChannels_, chunkFrames_ - filled);
+  while (filled < chunkFrames) {
+    const sf_count_t count = input.read(fileChunk.data() + filled * fileChannels, chunkFrames - filled);
     if (count <= 0) break;
     filled += count;
   }
@@ -100,35 +100,35 @@ sf_count_t Renderer::readChunk(AudioReader& input, RenderStats& stats) {
 
 void Renderer::splitInput(sf_count_t frames) {
   const auto n = static_cast<std::size_t>(frames);
-  const auto fileChannels = static_cast<std::size_t>(fileChannels_);
+  const auto stride = static_cast<std::size_t>(fileChannels);
   const auto input = [&](int c) {
-    return inputStore_.data() + static_cast<std::size_t>(chunkFrames_) * static_cast<std::size_t>(c);
+    return inputStore.data() + static_cast<std::size_t>(chunkFrames) * static_cast<std::size_t>(c);
   };
   int first = 0;
-  if (fileChannels_ == 2 && inputs_ >= 2) {
+  if (fileChannels == 2 && inputs >= 2) {
     // Stereo into a stereo effect, both channels in one pass.
     float* left = input(0);
     float* right = input(1);
     for (std::size_t i = 0; i < n; ++i) {
-      left[i] = fileChunk_[2 * i];
-      right[i] = fileChunk_[2 * i + 1];
+      left[i] = fileChunk[2 * i];
+      right[i] = fileChunk[2 * i + 1];
     }
     first = 2;
   }
-  for (int c = first; c < inputs_; ++c) {
+  for (int c = first; c < inputs; ++c) {
     float* in = input(c);
-    if (fileChannels_ == 1) {
+    if (fileChannels == 1) {
       // A mono file feeds every input.
-      std::copy(fileChunk_.begin(), fileChunk_.begin() + static_cast<std::ptrdiff_t>(n), in);
-    } else if (inputs_ == 1) {
+      std::copy(fileChunk.begin(), fileChunk.begin() + static_cast<std::ptrdiff_t>(n), in);
+    } else if (inputs == 1) {
       // A mono effect hears the average of all the file's channels.
       for (std::size_t i = 0; i < n; ++i) {
         float sum = 0.0f;
-        for (std::size_t k = 0; k < fileChannels; ++k) sum += fileChunk_[i * fileChannels + k];
-        in[i] = sum / static_cast<float>(fileChannels);
+        for (std::size_t k = 0; k < stride; ++k) sum += fileChunk[i * stride + k];
+        in[i] = sum / static_cast<float>(stride);
       }
-    } else if (c < fileChannels_) {
-      for (std::size_t i = 0; i < n; ++i) in[i] = fileChunk_[i * fileChannels + static_cast<std::size_t>(c)];
+    } else if (c < fileChannels) {
+      for (std::size_t i = 0; i < n; ++i) in[i] = fileChunk[i * stride + static_cast<std::size_t>(c)];
     } else {
       // Inputs beyond the file's channels (a side-chain, say) hear silence.
       std::fill(in, in + n, 0.0f);
@@ -139,38 +139,38 @@ void Renderer::splitInput(sf_count_t frames) {
 // One block at `offset` in the chunk. The tail's inputs are the chunk's first block, cleared when the
 // input ended: what the plug-in leaves in its inputs stays there, as in any host that reuses its buffers.
 void Renderer::process(sf_count_t offset, sf_count_t frames, bool tail, RenderStats& stats, sf_count_t position) {
-  const auto chunk = static_cast<std::size_t>(chunkFrames_);
+  const auto chunk = static_cast<std::size_t>(chunkFrames);
   const auto at = static_cast<std::size_t>(offset);
-  for (std::size_t c = 0; c < inputPointers_.size(); ++c) {
-    inputPointers_[c] = inputStore_.data() + chunk * c + (tail ? 0 : at);
+  for (std::size_t c = 0; c < inputPointers.size(); ++c) {
+    inputPointers[c] = inputStore.data() + chunk * c + (tail ? 0 : at);
   }
-  for (std::size_t c = 0; c < outputPointers_.size(); ++c) outputPointers_[c] = outputStore_.data() + chunk * c + at;
+  for (std::size_t c = 0; c < outputPointers.size(); ++c) outputPointers[c] = outputStore.data() + chunk * c + at;
 
-  AEffect* effect = plugin_.effect();
+  AEffect* effect = plugin.effect();
   const auto n = static_cast<VstInt32>(frames);
-  const bool replacing = plugin_.canReplace();
+  const bool replacing = plugin.canReplace();
   if (!replacing) {
     // The accumulating callback adds to what is there.
-    for (float* out : outputPointers_) std::fill(out, out + frames, 0.0f);
+    for (float* out : outputPointers) std::fill(out, out + frames, 0.0f);
   }
-  context_.beginBlock(static_cast<double>(position));
-  context_.setProcessing(true);
+  context.beginBlock(static_cast<double>(position));
+  context.setProcessing(true);
   const auto start = Clock::now();
   if (replacing) {
-    effect->processReplacing(effect, inputPointers_.data(), outputPointers_.data(), n);
+    effect->processReplacing(effect, inputPointers.data(), outputPointers.data(), n);
   } else if (effect->process != nullptr) {
-    effect->process(effect, inputPointers_.data(), outputPointers_.data(), n);
+    effect->process(effect, inputPointers.data(), outputPointers.data(), n);
   }
   stats.secondsInPlugin += secondsSince(start);
-  context_.setProcessing(false);
+  context.setProcessing(false);
 }
 
 // How many of the chunk's last frames are quiet (below -90 dBFS on every output; a sample that is not a
 // finite number is never quiet).
 sf_count_t Renderer::trailingQuietFrames(sf_count_t frames) const {
   sf_count_t lastLoud = -1;
-  for (int c = 0; c < outputs_; ++c) {
-    const float* out = outputStore_.data() + static_cast<std::size_t>(chunkFrames_) * static_cast<std::size_t>(c);
+  for (int c = 0; c < outputs; ++c) {
+    const float* out = outputStore.data() + static_cast<std::size_t>(chunkFrames) * static_cast<std::size_t>(c);
     for (sf_count_t i = frames - 1; i > lastLoud; --i) {
       if (!(std::fabs(out[i]) < kSilence)) {
         lastLoud = i;
@@ -183,13 +183,13 @@ sf_count_t Renderer::trailingQuietFrames(sf_count_t frames) const {
 
 void Renderer::writeChunk(AudioWriter& output, sf_count_t frames, RenderStats& stats) {
   if (frames == 0) return;
-  const auto chunk = static_cast<std::size_t>(chunkFrames_);
+  const auto chunk = static_cast<std::size_t>(chunkFrames);
   const auto n = static_cast<std::size_t>(frames);
-  const auto channel = [&](int c) { return outputStore_.data() + chunk * static_cast<std::size_t>(c); };
+  const auto channel = [&](int c) { return outputStore.data() + chunk * static_cast<std::size_t>(c); };
 
   std::int32_t peakBits = magnitudeBits(stats.peak);
   bool anyNonFinite = false;
-  for (int c = 0; c < outputs_; ++c) {
+  for (int c = 0; c < outputs; ++c) {
     const Levels levels = measure(channel(c), frames);
     peakBits = std::max(peakBits, levels.peakBits);
     stats.clippedSamples += static_cast<std::uint64_t>(levels.clipped);
@@ -198,11 +198,11 @@ void Renderer::writeChunk(AudioWriter& output, sf_count_t frames, RenderStats& s
   }
   stats.peak = fromBits(peakBits);
 
-  if (loudness_) {
+  if (loudness) {
     // Summed frame by frame, channel by channel, so the figure does not depend on the chunks.
     sf_count_t lastAudible = -1;
     for (std::size_t i = 0; i < n; ++i) {
-      for (int c = 0; c < outputs_; ++c) {
+      for (int c = 0; c < outputs; ++c) {
         const float x = channel(c)[i];
         if (!(std::fabs(x) <= kAudible)) lastAudible = static_cast<sf_count_t>(i);
         if (std::isfinite(x)) stats.sumOfSquares += static_cast<double>(x) * static_cast<double>(x);
@@ -211,12 +211,12 @@ void Renderer::writeChunk(AudioWriter& output, sf_count_t frames, RenderStats& s
     if (lastAudible >= 0) stats.lastAudibleFrame = stats.outputFrames + lastAudible;
   }
 
-  float* interleaved = outputChunk_.data();
-  if (outputs_ == 0) {
+  float* interleaved = outputChunk.data();
+  if (outputs == 0) {
     std::fill(interleaved, interleaved + n, 0.0f);
-  } else if (outputs_ == 1) {
+  } else if (outputs == 1) {
     std::copy(channel(0), channel(0) + n, interleaved);
-  } else if (outputs_ == 2) {
+  } else if (outputs == 2) {
     const float* left = channel(0);
     const float* right = channel(1);
     for (std::size_t i = 0; i < n; ++i) {
@@ -224,15 +224,15 @@ void Renderer::writeChunk(AudioWriter& output, sf_count_t frames, RenderStats& s
       interleaved[2 * i + 1] = right[i];
     }
   } else {
-    const auto outputs = static_cast<std::size_t>(outputs_);
-    for (int c = 0; c < outputs_; ++c) {
+    const auto stride = static_cast<std::size_t>(outputs);
+    for (int c = 0; c < outputs; ++c) {
       const float* out = channel(c);
-      for (std::size_t i = 0; i < n; ++i) interleaved[i * outputs + static_cast<std::size_t>(c)] = out[i];
+      for (std::size_t i = 0; i < n; ++i) interleaved[i * stride + static_cast<std::size_t>(c)] = out[i];
     }
   }
   if (anyNonFinite && !output.storesNaN()) {
     // Written as silence (and counted above); infinities are clipped to full scale by the writer.
-    const std::size_t samples = n * static_cast<std::size_t>(std::max(outputs_, 1));
+    const std::size_t samples = n * static_cast<std::size_t>(std::max(outputs, 1));
     for (std::size_t i = 0; i < samples; ++i) {
       if (std::isnan(interleaved[i])) interleaved[i] = 0.0f;
     }
@@ -241,9 +241,9 @@ void Renderer::writeChunk(AudioWriter& output, sf_count_t frames, RenderStats& s
   if (output.piecesShapeTheStream()) {
     // A block at a time, as the plug-in made them: the encoder then makes the same stream whatever the
     // chunk. Chunks start on a block's edge, so the pieces are the blocks.
-    for (sf_count_t at = 0; at < frames; at += blockSize_) {
-      const sf_count_t piece = std::min<sf_count_t>(blockSize_, frames - at);
-      output.write(interleaved + static_cast<std::size_t>(at) * static_cast<std::size_t>(std::max(outputs_, 1)), piece);
+    for (sf_count_t at = 0; at < frames; at += blockSize) {
+      const sf_count_t piece = std::min<sf_count_t>(blockSize, frames - at);
+      output.write(interleaved + static_cast<std::size_t>(at) * static_cast<std::size_t>(std::max(outputs, 1)), piece);
     }
   } else {
     output.write(interleaved, frames);
@@ -255,9 +255,9 @@ void Renderer::writeChunk(AudioWriter& output, sf_count_t frames, RenderStats& s
 RenderStats Renderer::run(AudioReader& input, AudioWriter& output, const TailPolicy& tail, RenderProgress* progress,
                           const volatile std::sig_atomic_t* stop) {
   RenderStats stats;
-  stats.sampleRate = context_.sampleRate();
+  stats.sampleRate = context.sampleRate();
   const auto loopStart = Clock::now();
-  const double rate = context_.sampleRate();
+  const double rate = context.sampleRate();
   const auto quietNeeded = static_cast<sf_count_t>(std::llround(kQuietSeconds * rate));
   const sf_count_t tailLimit =
       tail.automatic ? std::min<sf_count_t>(std::llround(kLongestAutomaticTail * rate), kLongestAutomaticTailFrames)
@@ -276,13 +276,13 @@ RenderStats Renderer::run(AudioReader& input, AudioWriter& output, const TailPol
     if (!inputEnded) {
       const sf_count_t available = readChunk(input, stats);
       // The reader fills a chunk unless the input ends.
-      inputEnded = available < chunkFrames_;
+      inputEnded = available < chunkFrames;
       if (available > 0) {
         splitInput(available);
         stats.inputFrames += available;
         while (filled < available) {
           checkStop();
-          const sf_count_t frames = std::min<sf_count_t>(blockSize_, available - filled);
+          const sf_count_t frames = std::min<sf_count_t>(blockSize, available - filled);
           process(filled, frames, false, stats, stats.outputFrames + filled);
           filled += frames;
         }
@@ -300,25 +300,25 @@ RenderStats Renderer::run(AudioReader& input, AudioWriter& output, const TailPol
     // The tail: silence in, block by block until the policy ends it. Output that is not a finite number
     // never goes quiet: the automatic tail ends before it.
     if (!tailCleared) {
-      std::fill(inputStore_.begin(), inputStore_.end(), 0.0f);
+      std::fill(inputStore.begin(), inputStore.end(), 0.0f);
       tailCleared = true;
     }
-    while (filled + blockSize_ <= chunkFrames_) {
+    while (filled + blockSize <= chunkFrames) {
       checkStop();
       if (tailFrames >= tailLimit || (tail.automatic && quietRun >= quietNeeded)) {
         finished = true;
         break;
       }
-      const sf_count_t frames = std::min<sf_count_t>(blockSize_, tailLimit - tailFrames);
+      const sf_count_t frames = std::min<sf_count_t>(blockSize, tailLimit - tailFrames);
       process(filled, frames, true, stats, stats.outputFrames + filled);
       sf_count_t keep = frames;
       if (tail.automatic) {
-        const auto chunk = static_cast<std::size_t>(chunkFrames_);
+        const auto chunk = static_cast<std::size_t>(chunkFrames);
         for (sf_count_t i = 0; i < frames; ++i) {
           const auto at = static_cast<std::size_t>(filled + i);
           bool quiet = true, finite = true;
-          for (int c = 0; c < outputs_; ++c) {
-            const float x = outputStore_[chunk * static_cast<std::size_t>(c) + at];
+          for (int c = 0; c < outputs; ++c) {
+            const float x = outputStore[chunk * static_cast<std::size_t>(c) + at];
             finite = finite && std::isfinite(x);
             quiet = quiet && std::fabs(x) < kSilence;
           }

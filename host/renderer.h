@@ -73,18 +73,18 @@ class Renderer {
   sf_count_t trailingQuietFrames(sf_count_t frames) const;
   void writeChunk(AudioWriter& output, sf_count_t frames, RenderStats& stats);
 
-  PluginInstance& plugin_;
-  HostContext& context_;
-  int fileChannels_;
-  int blockSize_;
-  bool loudness_;
-  int inputs_;
-  int outputs_;
-  sf_count_t chunkFrames_;
-  std::vector<float> fileChunk_;     // interleaved, as read
-  std::vector<float> inputStore_;    // inputs_ + 1 channels of chunkFrames_ frames
-  std::vector<float> outputStore_;   // outputs_ + 1 channels of chunkFrames_ frames
-  std::vector<float> outputChunk_;   // interleaved, as written
-  std::vector<float*> inputPointers_;
-  std::vector<float*> outputPointers_;
+  PluginInstance& plugin;
+  HostContext& context;
+  int fileChannels;
+  int blockSize;
+  bool loudness;
+  int inputs;
+  int outputs;
+  sf_count_t chunkFrames;
+  std::vector<float> fileChunk;     // interleaved, as read
+  std::vector<float> inputStore;    // inputs + 1 channels of chunkFrames frames
+  std::vector<float> outputStore;   // outputs + 1 channels of chunkFrames frames
+  std::vector<float> outputChunk;   // interleaved, as written
+  std::vector<float*> inputPointers;
+  std::vector<float*> outputPointers;
 };

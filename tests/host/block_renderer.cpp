@@ -13,36 +13,36 @@ constexpr double kLongestAutomaticTail = 60.0;
 }  // namespace
 
 BlockRenderer::BlockRenderer(PluginInstance& plugin, HostContext& context, int fileChannels, int blockSize)
-    : plugin_(plugin),
-      context_(context),
-      fileChannels_(fileChannels),
-      blockSize_(blockSize),
-      inputs_(std::max(plugin.numInputs(), 0)),
-      outputs_(std::max(plugin.numOutputs(), 0)) {
-  const auto block = static_cast<std::size_t>(blockSize_);
-  fileBlock_.assign(block * static_cast<std::size_t>(fileChannels_), 0.0f);
-  inputStore_.assign(block * static_cast<std::size_t>(inputs_ + 1), 0.0f);
-  outputStore_.assign(block * static_cast<std::size_t>(outputs_ + 1), 0.0f);
-  outputBlock_.assign(block * static_cast<std::size_t>(std::max(outputs_, 1)), 0.0f);
-  for (int c = 0; c <= inputs_; ++c) inputPointers_.push_back(inputStore_.data() + block * c);
-  for (int c = 0; c <= outputs_; ++c) outputPointers_.push_back(outputStore_.data() + block * c);
+    : plugin(plugin),
+      context(context),
+      fileChannels(fileChannels),
+      blockSize(blockSize),
+      inputs(std::max(plugin.numInputs(), 0)),
+      outputs(std::max(plugin.numOutputs(), 0)) {
+  const auto block = static_cast<std::size_t>(blockSize);
+  fileBlock.assign(block * static_cast<std::size_t>(fileChannels), 0.0f);
+  inputStore.assign(block * static_cast<std::size_t>(inputs + 1), 0.0f);
+  outputStore.assign(block * static_cast<std::size_t>(outputs + 1), 0.0f);
+  outputBlock.assign(block * static_cast<std::size_t>(std::max(outputs, 1)), 0.0f);
+  for (int c = 0; c <= inputs; ++c) inputPointers.push_back(inputStore.data() + block * c);
+  for (int c = 0; c <= outputs; ++c) outputPointers.push_back(outputStore.data() + block * c);
 }
 
 void BlockRenderer::splitInput(sf_count_t frames) {
   const auto n = static_cast<std::size_t>(frames);
-  const auto fileChannels = static_cast<std::size_t>(fileChannels_);
-  for (int c = 0; c < inputs_; ++c) {
-    float* in = inputPointers_[static_cast<std::size_t>(c)];
-    if (fileChannels_ == 1) {
-      std::copy(fileBlock_.begin(), fileBlock_.begin() + static_cast<std::ptrdiff_t>(n), in);
-    } else if (inputs_ == 1) {
+  const auto stride = static_cast<std::size_t>(fileChannels);
+  for (int c = 0; c < inputs; ++c) {
+    float* in = inputPointers[static_cast<std::size_t>(c)];
+    if (fileChannels == 1) {
+      std::copy(fileBlock.begin(), fileBlock.begin() + static_cast<std::ptrdiff_t>(n), in);
+    } else if (inputs == 1) {
       for (std::size_t i = 0; i < n; ++i) {
         float sum = 0.0f;
-        for (std::size_t k = 0; k < fileChannels; ++k) sum += fileBlock_[i * fileChannels + k];
-        in[i] = sum / static_cast<float>(fileChannels);
+        for (std::size_t k = 0; k < stride; ++k) sum += fileBlock[i * stride + k];
+        in[i] = sum / static_cast<float>(stride);
       }
-    } else if (c < fileChannels_) {
-      for (std::size_t i = 0; i < n; ++i) in[i] = fileBlock_[i * fileChannels + static_cast<std::size_t>(c)];
+    } else if (c < fileChannels) {
+      for (std::size_t i = 0; i < n; ++i) in[i] = fileBlock[i * stride + static_cast<std::size_t>(c)];
     } else {
       std::fill(in, in + n, 0.0f);
     }
@@ -50,29 +50,29 @@ void BlockRenderer::splitInput(sf_count_t frames) {
 }
 
 void BlockRenderer::process(sf_count_t frames, RenderStats& stats) {
-  AEffect* effect = plugin_.effect();
+  AEffect* effect = plugin.effect();
   const auto n = static_cast<VstInt32>(frames);
-  const bool replacing = plugin_.canReplace();
-  if (!replacing) std::fill(outputStore_.begin(), outputStore_.end(), 0.0f);
-  context_.beginBlock(static_cast<double>(stats.outputFrames));
-  context_.setProcessing(true);
+  const bool replacing = plugin.canReplace();
+  if (!replacing) std::fill(outputStore.begin(), outputStore.end(), 0.0f);
+  context.beginBlock(static_cast<double>(stats.outputFrames));
+  context.setProcessing(true);
   if (replacing) {
-    effect->processReplacing(effect, inputPointers_.data(), outputPointers_.data(), n);
+    effect->processReplacing(effect, inputPointers.data(), outputPointers.data(), n);
   } else if (effect->process != nullptr) {
-    effect->process(effect, inputPointers_.data(), outputPointers_.data(), n);
+    effect->process(effect, inputPointers.data(), outputPointers.data(), n);
   }
-  context_.setProcessing(false);
+  context.setProcessing(false);
 }
 
 RenderStats BlockRenderer::run(AudioReader& input, AudioWriter& output, const TailPolicy& tail) {
   RenderStats stats;
-  stats.sampleRate = context_.sampleRate();
-  const double rate = context_.sampleRate();
+  stats.sampleRate = context.sampleRate();
+  const double rate = context.sampleRate();
   const auto quietNeeded = static_cast<sf_count_t>(std::llround(kQuietSeconds * rate));
   const sf_count_t tailLimit =
       tail.automatic ? std::min<sf_count_t>(std::llround(kLongestAutomaticTail * rate), kLongestAutomaticTailFrames)
                      : static_cast<sf_count_t>(std::llround(std::max(tail.seconds, 0.0) * rate));
-  const auto outputs = static_cast<std::size_t>(std::max(outputs_, 1));
+  const auto stride = static_cast<std::size_t>(std::max(outputs, 1));
   sf_count_t quietRun = 0;
   sf_count_t tailFrames = 0;
   bool inputEnded = false;
@@ -80,18 +80,18 @@ RenderStats BlockRenderer::run(AudioReader& input, AudioWriter& output, const Ta
   for (;;) {
     sf_count_t frames = 0;
     if (!inputEnded) {
-      frames = input.read(fileBlock_.data(), blockSize_);
+      frames = input.read(fileBlock.data(), blockSize);
       if (frames > 0) {
         splitInput(frames);
         stats.inputFrames += frames;
       } else {
         inputEnded = true;
-        std::fill(inputStore_.begin(), inputStore_.end(), 0.0f);
+        std::fill(inputStore.begin(), inputStore.end(), 0.0f);
       }
     }
     if (inputEnded) {
       if (tailFrames >= tailLimit || (tail.automatic && quietRun >= quietNeeded)) break;
-      frames = std::min<sf_count_t>(blockSize_, tailLimit - tailFrames);
+      frames = std::min<sf_count_t>(blockSize, tailLimit - tailFrames);
     }
 
     process(frames, stats);
@@ -99,18 +99,18 @@ RenderStats BlockRenderer::run(AudioReader& input, AudioWriter& output, const Ta
     sf_count_t keep = frames;
     for (sf_count_t i = 0; i < frames; ++i) {
       bool quiet = true, finite = true;
-      for (std::size_t c = 0; c < static_cast<std::size_t>(outputs_); ++c) {
-        finite = finite && std::isfinite(outputPointers_[c][i]);
+      for (std::size_t c = 0; c < static_cast<std::size_t>(outputs); ++c) {
+        finite = finite && std::isfinite(outputPointers[c][i]);
       }
       if (!finite && inputEnded && tail.automatic) {
         keep = i;
         stats.tailEndedNonFinite = true;
         break;
       }
-      for (std::size_t c = 0; c < static_cast<std::size_t>(outputs_); ++c) {
-        const float x = outputPointers_[c][i];
+      for (std::size_t c = 0; c < static_cast<std::size_t>(outputs); ++c) {
+        const float x = outputPointers[c][i];
         const float magnitude = std::fabs(x);
-        outputBlock_[static_cast<std::size_t>(i) * outputs + c] = x;
+        outputBlock[static_cast<std::size_t>(i) * stride + c] = x;
         quiet = quiet && magnitude < kSilence;
         if (!(magnitude <= kAudible)) stats.lastAudibleFrame = stats.outputFrames + i;
         if (!std::isfinite(x)) {
@@ -127,8 +127,8 @@ RenderStats BlockRenderer::run(AudioReader& input, AudioWriter& output, const Ta
         break;
       }
     }
-    if (outputs_ == 0) std::fill(outputBlock_.begin(), outputBlock_.end(), 0.0f);
-    output.write(outputBlock_.data(), keep);
+    if (outputs == 0) std::fill(outputBlock.begin(), outputBlock.end(), 0.0f);
+    output.write(outputBlock.data(), keep);
     stats.outputFrames += keep;
     if (inputEnded) tailFrames += keep;
     if (keep < frames) break;

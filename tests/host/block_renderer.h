@@ -18,16 +18,16 @@ class BlockRenderer {
   void splitInput(sf_count_t frames);
   void process(sf_count_t frames, RenderStats& stats);
 
-  PluginInstance& plugin_;
-  HostContext& context_;
-  int fileChannels_;
-  int blockSize_;
-  int inputs_;
-  int outputs_;
-  std::vector<float> fileBlock_;
-  std::vector<float> inputStore_;
-  std::vector<float> outputStore_;
-  std::vector<float> outputBlock_;
-  std::vector<float*> inputPointers_;
-  std::vector<float*> outputPointers_;
+  PluginInstance& plugin;
+  HostContext& context;
+  int fileChannels;
+  int blockSize;
+  int inputs;
+  int outputs;
+  std::vector<float> fileBlock;
+  std::vector<float> inputStore;
+  std::vector<float> outputStore;
+  std::vector<float> outputBlock;
+  std::vector<float*> inputPointers;
+  std::vector<float*> outputPointers;
 };

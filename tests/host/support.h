@@ -49,10 +49,10 @@ class ScratchFolder {
   ~ScratchFolder();
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
-  std::string path(const std::string& name) const { return root_ + "/" + name; }
-  std::vector<std::string> names() const { return namesIn(root_); }  // what the folder holds, sorted
+  std::string path(const std::string& name) const { return root + "/" + name; }
+  std::vector<std::string> names() const { return namesIn(root); }  // what the folder holds, sorted
   static std::vector<std::string> namesIn(const std::string& folder);
 
  private:
-  std::string root_;
+  std::string root;
 };
