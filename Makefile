@@ -92,7 +92,7 @@ check-reproducible:
 
 # Runs the benchmarks: the engine against its plain transcription, with a table of ratios at the end, then
 # the editor offscreen and in an X11 window on a private Xvfb, then the LV2 wrapper against the VST 2
-# callback and the resident memory of an instance of each.
+# callback and the resident memory of an instance of each; last, Resonance beside its cheapest peers.
 bench:
 	tools/deps.sh bench
 	$(MAKE) build
@@ -100,6 +100,7 @@ bench:
 	$(BUILD)/bench/editor_bench
 	$(BUILD)/bench/window_x11_bench
 	$(BUILD)/bench/lv2_bench
+	$(BUILD)/bench/peer_bench
 
 test:
 	tools/deps.sh test

@@ -33,6 +33,10 @@ test_packages=(
 demo_packages=(
   xvfb sox
 )
+# The peers that the benchmarks set Resonance beside: the cheapest reverb and delays Debian ships as LV2.
+bench_packages=(
+  ardour-lv2-plugins zam-plugins
+)
 # The bitmap painter (make resources).
 resources_packages=(
   libcairo2-dev
@@ -76,7 +80,8 @@ wanted=("${build_packages[@]}")
 case "$goal" in
   core) wanted=("${core_packages[@]}") ;;
   build) ;;
-  demo|bench) wanted+=("${demo_packages[@]}") ;;
+  demo) wanted+=("${demo_packages[@]}") ;;
+  bench) wanted+=("${demo_packages[@]}" "${bench_packages[@]}") ;;
   test) wanted+=("${test_packages[@]}" "${clang_packages[@]}" "${win32_packages[@]}" "${win32_test_packages[@]}"
                  "${win64_packages[@]}" "${win64_test_packages[@]}" "${dist_packages[@]}" "${dist_test_packages[@]}") ;;
   resources) wanted+=("${resources_packages[@]}") ;;
