@@ -183,7 +183,7 @@ install-files:
 	  echo 'removed $(DESTDIR)$(VST_DIR)/resonance.so (the old name)'; fi; \
 	put '$(BUILD)/resonance.so' '$(VST_DIR)/Resonance.so'; \
 	put '$(BUILD)/resonance' '$(BIN_DIR)/resonance'; \
-	for f in '$(BUILD)'/resonance.lv2/*; do \
+	for f in '$(BUILD)'/plugins/lv2/resonance.lv2/*; do \
 	  case "$$f" in *.so) mode=755;; *) mode=644;; esac; \
 	  put "$$f" "$(LV2_DIR)/resonance.lv2/$$(basename "$$f")" $$mode; done; \
 	folder '$(MANIFEST_DIR)'; echo 'file $(MANIFEST)' >>"$$list"; \

@@ -24,7 +24,7 @@ fi
 export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C.UTF-8
 umask 022
 
-for file in "$build_dir/resonance.so" "$build_dir/resonance" "$build_dir/resonance.lv2/manifest.ttl" \
+for file in "$build_dir/resonance.so" "$build_dir/resonance" "$build_dir/plugins/lv2/resonance.lv2/manifest.ttl" \
   "$win32_dir/resonance.dll" "$win64_dir/resonance.dll"; do
   [ -f "$file" ] || { echo "dist: $file is missing; build it first (make dist does)" >&2; exit 1; }
 done
@@ -56,7 +56,7 @@ put_binaries() {
   strip_into "$so_mode" "$build_dir/resonance.so" "$vst"
   strip_into 755 "$build_dir/resonance" "$host"
   mkdir -p "$bundle"
-  for f in "$build_dir"/resonance.lv2/*; do
+  for f in "$build_dir"/plugins/lv2/resonance.lv2/*; do
     case "$f" in
       *.so) strip_into "$so_mode" "$f" "$bundle/$(basename "$f")" ;;
       *) install -m 644 "$f" "$bundle/$(basename "$f")" ;;

@@ -44,7 +44,7 @@ check_case() {
   local bundle
   bundle=$(dirname "$plugin")
   bundle=${bundle%vst}lv2/resonance.lv2
-  diff -r "$build_dir/resonance.lv2" "$bundle" >/dev/null && [ -x "$bundle/resonance_lv2.so" ] ||
+  diff -r "$build_dir/plugins/lv2/resonance.lv2" "$bundle" >/dev/null && [ -x "$bundle/resonance_lv2.so" ] ||
     { echo "FAIL ($name): the LV2 bundle is not at $bundle"; failures=$((failures + 1)); }
   if ! HOME=$home run_make uninstall "$@"; then
     echo "FAIL ($name): make uninstall $*"; failures=$((failures + 1)); return
