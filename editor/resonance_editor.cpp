@@ -130,7 +130,7 @@ VstInt32 ResonanceEditor::open(void* ptr) {
 
   auto* lamp = new CBitmap(kLedBitmapId);
   bypassLed = new LedIndicator(originSized(kBypassLamp, lamp->getWidth(), lamp->getHeight() / 2), lamp);
-  bypassLed->setValue(controller.parameterValue(kBypass));
+  bypassLed->setValue(controller.lampValue());
   frame->addView(bypassLed);
   lamp->forget();
 
@@ -151,7 +151,7 @@ void ResonanceEditor::close() {
 void ResonanceEditor::idle() {
   applyPendingParameters();
   AEffGUIEditor::idle();
-  if (bypassLed) bypassLed->setValue(controller.parameterValue(kBypass));
+  if (bypassLed) bypassLed->setValue(controller.lampValue());
 }
 
 void ResonanceEditor::setParameter(VstInt32 index, float /*value*/) {
@@ -176,7 +176,7 @@ void ResonanceEditor::refreshControls(VstInt32 index) {
       displays[index]->setValue(kParameterTable[index].displayValue(controller.parameterValue(index)));
   } else if (index == kBypass) {
     if (bypassButton) bypassButton->setValue(controller.parameterValue(kBypass));
-    if (bypassLed) bypassLed->setValue(controller.parameterValue(kBypass));
+    if (bypassLed) bypassLed->setValue(controller.lampValue());
   }
   postUpdate();
 }

@@ -34,7 +34,7 @@ class ResonanceEditor : public AEffGUIEditor, public CControlListener {
   // Deletes the frame and with it every control.
   void close() override;
   // Applies the parameter changes recorded from other threads, redraws what changed, then gives the lamp the
-  // controller's bypass state.
+  // controller's lamp value.
   void idle() override;
   // Any thread. On the thread that opened the window, copies the controller's stored value into the controls of
   // `index`; on another, only records `index` for the next idle, so it never touches a control that close may be

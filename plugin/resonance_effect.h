@@ -1,56 +1,53 @@
-// ResonanceEffect: the resonance engine as a VST 2 effect. It is the class the host meets: the
-// record, the parameter store with its names, units and display texts, the programs,
-// suspend/resume and the editor hook; the sound is its one ResonanceEngine's.
+// ResonanceEffect: the effect core as a VST 2 effect. It is the class the host meets: the record, the
+// dispatcher's answers, the parameter names, units and display texts and the editor hook; the store, the
+// programs, the lifecycle and the sound are its one ResonanceCore's.
 #pragma once
-
-#include <memory>
 
 #include "audioeffectx.h"
 #include "parameter_controller.h"
-#include "relaxed.h"
-#include "resonance_engine.h"
-#include "resonance_parameter.h"
-#include "resonance_program.h"
+#include "parameter_observer.h"
+#include "resonance_core.h"
 
-class ResonanceEffect : public AudioEffectX, public ParameterController {
+class ResonanceEffect : public AudioEffectX, public ParameterController, private ParameterObserver {
  public:
   explicit ResonanceEffect(audioMasterCallback audioMaster);
 
-  // Either thread: the host's automation, the editor, a program change, suspend and resume.
-  void setParameter(VstInt32 index, float value) override;
+  // Either thread: the host's automation, the editor, a program change.
+  void setParameter(VstInt32 index, float value) override { core.setParameter(index, value); }
   // Either thread.
-  float getParameter(VstInt32 index) override;
+  float getParameter(VstInt32 index) override { return core.getParameter(index); }
 
-  // The editor's way in: getParameter, and setParameterAutomated for a gesture.
+  // The editor's way in: getParameter, and setParameterAutomated for a gesture. The lamp is lit while the strings
+  // are silent, for the host's Bypass or because the effect is suspended.
   float parameterValue(std::int32_t index) override { return getParameter(index); }
   void changeParameter(std::int32_t index, float value) override { setParameterAutomated(index, value); }
+  float lampValue() override { return core.lampValue(); }
 
   // Audio thread. Both may run in place (inputs and outputs the same arrays).
-  void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
-  void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+  void process(float** inputs, float** outputs, VstInt32 sampleFrames) override {
+    core.process(inputs, outputs, sampleFrames);
+  }
+  void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override {
+    core.processReplacing(inputs, outputs, sampleFrames);
+  }
 
   // Host's user-interface thread.
-  void setProgram(VstInt32 program) override;
-  void setProgramName(char* name) override;
-  void getProgramName(char* name) override;
+  void setProgram(VstInt32 program) override { core.setProgram(program); }
+  VstInt32 getProgram() override { return core.program(); }
+  void setProgramName(char* name) override { core.setProgramName(name); }
+  void getProgramName(char* name) override { core.getProgramName(name); }
   void getParameterLabel(VstInt32 index, char* label) override;
   void getParameterDisplay(VstInt32 index, char* text) override;
   void getParameterName(VstInt32 index, char* text) override;
   // The dispatcher's thread. The engine takes the new rate from its next sample.
   void setSampleRate(float newSampleRate) override;
-  // The dispatcher's thread. Suspend forces bypass on and resets the engine; resume gives the
-  // bypass it found back.
-  void suspend() override;
-  void resume() override;
+  // The dispatcher's thread: the core's lifecycle (effMainsChanged 0 and non-zero).
+  void suspend() override { core.suspend(); }
+  void resume() override { core.resume(); }
 
  private:
-  std::unique_ptr<ResonanceProgram[]> programs;
+  // Every change the core takes reaches the editor, on the thread that made it.
+  void parameterChanged(std::int32_t index, float value) override;
 
-  // The values of parameters 0..6 as last set, 0..1 (not clamped); bypass is the engine's. Written
-  // by setParameter on any thread.
-  Relaxed<float> values[kNumProgramValues];
-  // The bypass state that suspend saved and resume gives back; the dispatcher's thread.
-  Relaxed<VstInt32> savedBypass{0};
-
-  ResonanceEngine engine;
+  ResonanceCore core;
 };

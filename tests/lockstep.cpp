@@ -67,19 +67,18 @@ class EngineTarget : public LockstepTarget {
       case kTranspose: engine->setTranspose(value); break;
       case kTune: engine->setTune(value); break;
       case kDetune: engine->setDetune(value); break;
-      case kBypass: engine->setBypass(transcriptionTruncate(value)); break;
+      case kBypass:
+        hostBypass = transcriptionTruncate(value);
+        if (!suspended) engine->setBypass(hostBypass);
+        break;
       default: break;
     }
   }
   void setProgram(std::intptr_t) override {}
   void mains(bool on) override {
-    if (on) {
-      engine->setBypass(savedBypass);
-      return;
-    }
-    savedBypass = engine->settings().bypass;
-    engine->setBypass(1);
-    engine->resetEngine();
+    suspended = !on;
+    engine->setBypass(on ? hostBypass : 1);
+    if (!on) engine->resetEngine();
   }
   void setSampleRate(float rate) override { engine->setSampleRate(rate); }
   void process(float** inputs, float** outputs, std::int32_t frames, bool accumulate) override {
@@ -91,7 +90,8 @@ class EngineTarget : public LockstepTarget {
 
  private:
   std::unique_ptr<ResonanceEngine> engine;
-  std::int32_t savedBypass = 0;
+  std::int32_t hostBypass = 0;
+  bool suspended = false;
 };
 
 }  // namespace

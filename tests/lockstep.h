@@ -35,7 +35,7 @@ class LockstepTarget {
 std::unique_ptr<LockstepTarget> pluginThroughTheHost();
 // A ResonanceEffect built in this process with the given vectors.
 std::unique_ptr<LockstepTarget> effectWith(EngineVectors vectors);
-// A ResonanceEngine with no effect around it: parameters go to its setters, mains(false) bypasses
+// A ResonanceEngine with no effect around it: parameters go to its setters, mains(false) holds it silent
 // and resets it, mains(true) restores the bypass.
 std::unique_ptr<LockstepTarget> engineAlone(EngineVectors vectors = EngineVectors::widest);
 

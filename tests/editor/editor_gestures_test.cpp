@@ -123,17 +123,26 @@ TEST(EditorGestures, KeySwitchesBypassAndTheLampLightsOnTheIdleAfter) {
   EXPECT_TRUE(windowShows(*host.window(), kLedRect, *lamp.get(), CPoint(0, 0), &why)) << "unlit: " << why;
 }
 
-TEST(EditorGestures, LampFollowsBypassHoweverItChanged) {
+// The lamp shows whether the strings are silent, for the host's Bypass or a suspension; the key the host's Bypass.
+TEST(EditorGestures, LampFollowsTheSilenceAndTheKeyTheHostsBypass) {
   EditorHost host;
   host.open();
   host.idle();
-  host.dispatch(effMainsChanged, 0, 0);  // suspending forces bypass on
+  host.dispatch(effMainsChanged, 0, 0);  // suspended: the strings are silent, the host's Bypass is still off
   host.idle();
   EXPECT_EQ(host.view<LedIndicator>(kBypassLedView)->getValue(), 1.0f);
+  EXPECT_EQ(host.view<COnOffButton>(kBypassButtonView)->getValue(), 0.0f);
   host.idle();
   Picture lamp(kLedBitmapId);
+  Picture key(kBypassBitmapId);
   std::string why;
-  EXPECT_TRUE(windowShows(*host.window(), kLedRect, *lamp.get(), CPoint(0, 10), &why)) << why;
+  EXPECT_TRUE(windowShows(*host.window(), kLedRect, *lamp.get(), CPoint(0, 10), &why)) << "lit: " << why;
+  EXPECT_TRUE(windowShows(*host.window(), kBypassKeyRect, *key.get(), CPoint(0, 0), &why)) << "released: " << why;
+
+  host.dispatch(effMainsChanged, 0, 1);
+  host.idle();
+  host.idle();
+  EXPECT_TRUE(windowShows(*host.window(), kLedRect, *lamp.get(), CPoint(0, 0), &why)) << "unlit: " << why;
 }
 
 TEST(EditorGestures, AboutPlateOpensFromTheTitleBandOnlyAndHoldsTheKnobsOffWhileShown) {

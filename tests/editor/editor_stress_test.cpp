@@ -71,9 +71,9 @@ CButtonState oddButtons(std::mt19937& rng) {
 
 bool sameValue(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-// Whether every control of the open window shows what the effect stores; the first that does not is
-// described in `why`.
-bool controlsFollowTheEffect(EditorHost& host, std::string& why) {
+// Whether every control of the open window shows what the effect stores, the lamp lit while `suspended` too; the
+// first that does not is described in `why`.
+bool controlsFollowTheEffect(EditorHost& host, bool suspended, std::string& why) {
   using namespace editor_test;
   struct Pair {
     int view;
@@ -87,7 +87,7 @@ bool controlsFollowTheEffect(EditorHost& host, std::string& why) {
   };
   for (const Pair& p : kPairs) {
     const float shown = host.view<CControl>(p.view)->getValue();
-    const float stored = host.getParameter(p.index);
+    const float stored = p.view == kBypassLedView && suspended ? 1.0f : host.getParameter(p.index);
     if (!sameValue(shown, stored)) {
       why = "view " + std::to_string(p.view) + " shows " + std::to_string(shown) + ", parameter " +
             std::to_string(p.index) + " is " + std::to_string(stored);
@@ -120,6 +120,7 @@ void runSession(unsigned long session) {
     });
   }
   bool pressed = false;
+  bool suspended = false;
   for (int step = 0; step < 200; ++step) {
     const int what = std::uniform_int_distribution<int>(0, 99)(rng);
     OffscreenWindow* window = host.window();
@@ -149,7 +150,8 @@ void runSession(unsigned long session) {
       host.dispatch(effEditGetRect, 0, 0, &rect);
       host.dispatch(effEditDraw, 0, 0, rect);
     } else if (what < 62) {
-      host.dispatch(effMainsChanged, 0, std::uniform_int_distribution<int>(0, 1)(rng));
+      suspended = std::uniform_int_distribution<int>(0, 1)(rng) == 0;
+      host.dispatch(effMainsChanged, 0, suspended ? 0 : 1);
     } else if (window && what < 72) {
       window->mouseDown(oddPoint(host, rng), oddButtons(rng));
       ++mouseEvents;
@@ -176,7 +178,7 @@ void runSession(unsigned long session) {
     }
     if (!automation && host.frame()) {
       std::string why;
-      ASSERT_TRUE(controlsFollowTheEffect(host, why)) << why << " after step " << step << "; " << replay();
+      ASSERT_TRUE(controlsFollowTheEffect(host, suspended, why)) << why << " after step " << step << "; " << replay();
     }
   }
   running = false;
@@ -184,7 +186,7 @@ void runSession(unsigned long session) {
   if (host.frame()) {
     host.idle();
     std::string why;
-    ASSERT_TRUE(controlsFollowTheEffect(host, why)) << why << " at the end; " << replay();
+    ASSERT_TRUE(controlsFollowTheEffect(host, suspended, why)) << why << " at the end; " << replay();
   }
   // Either way out: closed by the host first, or the effect closed with its window still open.
   if (std::uniform_int_distribution<int>(0, 1)(rng)) host.closeEditor();

@@ -202,29 +202,7 @@ TEST(Dispatcher, BlockSizeChangesNothingThatSounds) {
   EXPECT_EQ(a.right, b.right);
 }
 
-// Bypass is parameter 7: suspend saves it and forces it on, resume gives the saved value back.
-TEST(Dispatcher, MainsChangedSuspendsAndResumes) {
-  struct Case {
-    const char* what;
-    std::vector<VstIntPtr> mains;  // effMainsChanged values, in order
-    float bypassBefore;
-    float bypassAfter;
-  };
-  const Case cases[] = {
-      {"suspend forces bypass", {0}, 0.0f, 1.0f},
-      {"suspend then resume", {0, 1}, 0.0f, 0.0f},
-      {"any non-zero value resumes", {0, 2}, 0.0f, 0.0f},
-      {"bypass kept across a cycle", {0, 1}, 1.0f, 1.0f},
-      {"second suspend saves the forced bypass", {0, 0, 1}, 0.0f, 1.0f},
-      {"resume twice", {0, 1, 1}, 0.0f, 0.0f},
-  };
-  for (const auto& c : cases) {
-    FakeHost host;
-    host.setParameter(kBypass, c.bypassBefore);
-    for (VstIntPtr value : c.mains) EXPECT_EQ(host.dispatch(effMainsChanged, 0, value), 0);
-    EXPECT_EQ(host.getParameter(kBypass), c.bypassAfter) << c.what;
-  }
-}
+// What effMainsChanged does to Bypass and the sound is suspend_bypass_test's.
 
 TEST(Dispatcher, ProgramNumbersOutsideTheTableChangeNothing) {
   for (VstIntPtr program : {VstIntPtr{6}, VstIntPtr{7}, VstIntPtr{-1}, VstIntPtr{-100000},

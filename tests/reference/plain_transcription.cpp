@@ -55,13 +55,18 @@ void PlainTranscription::resetEngine() {
   transposeRatio = transposeTarget;
 }
 
+// The host's Bypass is kept apart from the silence of a suspended effect: the strings take no input while
+// either holds, and a resume gives back the host's value, whatever it was set to in between.
 void PlainTranscription::suspend() {
-  savedBypass = transcriptionTruncate(getParameter(7));
-  setParameter(7, 1.0f);
+  suspended = true;
+  bypass = 1;
   resetEngine();
 }
 
-void PlainTranscription::resume() { setParameter(7, (float)savedBypass); }
+void PlainTranscription::resume() {
+  suspended = false;
+  bypass = hostBypass;
+}
 
 float PlainTranscription::getParameter(int32_t index) const {
   switch (index) {
@@ -72,7 +77,7 @@ float PlainTranscription::getParameter(int32_t index) const {
     case 4: return fTranspose;
     case 5: return fTune;
     case 6: return fDetune;
-    case 7: return (float)bypass;
+    case 7: return (float)hostBypass;
   }
   return 0.0f;
 }
@@ -125,7 +130,8 @@ void PlainTranscription::setParameter(int32_t index, float value) {
     fDetune = value;
     detuneTarget = fDetune;
   } else if (index == 7) {
-    bypass = transcriptionTruncate(value);
+    hostBypass = transcriptionTruncate(value);
+    bypass = suspended ? 1 : hostBypass;
   }
 }
 

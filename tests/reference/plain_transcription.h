@@ -13,7 +13,9 @@ struct PlainTranscription {
   float transposeTarget = 1.0f, transposeRatio = 1.0f;
   float tuneTarget = 1.0f, tuneRatio = 1.0f;
   float detuneTarget = 0.0f, detuneAmount = 0.0f;
-  int32_t bypass = 0, savedBypass = 0;
+  int32_t bypass = 0;      // whether the strings take no input: the host's Bypass, or suspended
+  int32_t hostBypass = 0;  // parameter 7 as the host set it
+  bool suspended = false;
   float lines[12][4096];
   int32_t writePos = 4095;
   int32_t readPos[12] = {};

@@ -2,7 +2,6 @@
 
 #include "resonance_engine.h"
 #include "resonance_parameter.h"
-#include "truncation.h"
 
 namespace {
 
@@ -13,16 +12,14 @@ void driveDamp(ResonanceEngine& engine, float value) { engine.setDamp(value); }
 void driveTranspose(ResonanceEngine& engine, float value) { engine.setTranspose(value); }
 void driveTune(ResonanceEngine& engine, float value) { engine.setTune(value); }
 void driveDetune(ResonanceEngine& engine, float value) { engine.setDetune(value); }
-// The switch is the value's whole part: on only from 1.0 up, within 0..1.
-void driveBypass(ResonanceEngine& engine, float value) { engine.setBypass(truncateTowardZero(value)); }
 
 // Indexed by ResonanceParameter.
-constexpr void (*kDrives[kNumNamedParams])(ResonanceEngine&, float) = {
-    driveOutput, driveMix, driveDecay, driveDamp, driveTranspose, driveTune, driveDetune, driveBypass,
+constexpr void (*kDrives[kNumProgramValues])(ResonanceEngine&, float) = {
+    driveOutput, driveMix, driveDecay, driveDamp, driveTranspose, driveTune, driveDetune,
 };
 
 }  // namespace
 
 void driveEngine(ResonanceEngine& engine, std::int32_t index, float value) {
-  if (isNamedParameter(index)) kDrives[index](engine, value);
+  if (index >= 0 && index < kNumProgramValues) kDrives[index](engine, value);
 }

@@ -1,18 +1,13 @@
-// One program: the seven sound parameters' values and a name. Programs are the live store of the
-// settings: every change of a parameter lands in the current program or, for the settings every
-// program shares (the parameter table's storage), in all of them.
+// The six factory programs: the seven sound parameters' values and a name each. Programs are the live store of
+// the settings (ResonanceCore keeps them): every change of a parameter lands in the current program or, for the
+// settings every program shares (the parameter table's storage), in all of them. Constant data; any thread.
 #pragma once
 
 #include "resonance_parameter.h"
 
-struct ResonanceProgram {
-  static constexpr int kNameSize = 32;  // 31 characters and the terminating zero
-
-  float values[kNumProgramValues] = {};  // value k is parameter k's
-  char name[kNameSize] = "Init";
-};
-
 constexpr int kNumPrograms = 6;
+// A program's name: 31 characters and the terminating zero.
+constexpr int kProgramNameSize = 32;
 
 struct FactoryProgram {
   const char* name;
