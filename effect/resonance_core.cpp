@@ -10,27 +10,47 @@
 #include "parameter_table.h"
 #include "truncation.h"
 
+namespace {
+
+// The first kProgramNameSize - 1 characters of `name`, terminated.
+void copyName(Relaxed<char>* stored, const char* name) {
+  int n = 0;
+  for (; n < kProgramNameSize - 1 && name[n] != 0; ++n) stored[n] = name[n];
+  stored[n] = 0;
+}
+
+}  // namespace
+
 ResonanceCore::ResonanceCore() {
   engine.setSampleRate(rate);
-  for (int p = 0; p < kNumPrograms; ++p) {
-    std::strcpy(programs[p].name, kFactoryPrograms[p].name);
-    for (int k = 0; k < kNumProgramValues; ++k) programs[p].values[k] = kFactoryPrograms[p].values[k];
+  // Every factory program holds the same shared settings; program 0's are taken.
+  for (int p = kNumPrograms - 1; p >= 0; --p) {
+    copyName(programs[p].name, kFactoryPrograms[p].name);
+    for (int k = 0; k < kNumProgramValues; ++k) slot(p, k) = kFactoryPrograms[p].values[k];
   }
   setProgram(0);
   suspend();
   resume();
 }
 
+Relaxed<float>& ResonanceCore::slot(std::int32_t program, std::int32_t index) {
+  return kParameterTable[index].storage == ProgramStorage::everyProgram ? shared[index]
+                                                                          : programs[program].values[index];
+}
+
+const Relaxed<float>& ResonanceCore::slot(std::int32_t program, std::int32_t index) const {
+  return kParameterTable[index].storage == ProgramStorage::everyProgram ? shared[index]
+                                                                          : programs[program].values[index];
+}
+
 void ResonanceCore::setParameter(std::int32_t index, float value) {
   if (index >= 0 && index < kNumProgramValues) {
-    if (kParameterTable[index].storage == ProgramStorage::everyProgram)
-      for (Program& program : programs) program.values[index] = value;
-    else
-      programs[currentProgram].values[index] = value;
-    values[index] = value;
+    slot(currentProgram, index) = value;
+    stored();
     applyToEngine(index, value);
   } else if (index == kBypass) {
     hostBypass = truncateTowardZero(value);
+    stored();
     applyBypass();
   }
   tellObserver(index, value);
@@ -38,38 +58,36 @@ void ResonanceCore::setParameter(std::int32_t index, float value) {
 
 float ResonanceCore::getParameter(std::int32_t index) const {
   if (index == kBypass) return static_cast<float>(hostBypass);
-  if (index >= 0 && index < kNumProgramValues) return values[index];
+  if (index >= 0 && index < kNumProgramValues) return slot(currentProgram, index);
   return 0.0f;
 }
 
 void ResonanceCore::setProgram(std::int32_t program) {
   if (program < 0 || program >= kNumPrograms) return;
   currentProgram = program;
-  for (std::int32_t k = 0; k < kNumProgramValues; ++k) setParameter(k, programs[program].values[k]);
+  stored();
+  for (std::int32_t k = 0; k < kNumProgramValues; ++k) setParameter(k, slot(program, k));
 }
 
 float ResonanceCore::programValue(std::int32_t program, std::int32_t index) const {
   if (program < 0 || program >= kNumPrograms || index < 0 || index >= kNumProgramValues) return 0.0f;
-  return programs[program].values[index];
+  return slot(program, index);
 }
 
-void ResonanceCore::setProgramName(const char* name) {
-  char* stored = programs[currentProgram].name;
-  std::strncpy(stored, name, kProgramNameSize - 1);
-  stored[kProgramNameSize - 1] = 0;
-}
+void ResonanceCore::setProgramName(const char* name) { copyName(programs[currentProgram].name, name); }
 
 void ResonanceCore::getProgramName(char* text) const {
   const std::int32_t program = currentProgram;
-  const char* stored = programs[program].name;
-  if (std::strcmp(stored, "Init") == 0)
-    std::sprintf(text, "%s %d", stored, program + 1);
-  else
-    std::strcpy(text, stored);
+  storedProgramName(program, text);
+  if (std::strcmp(text, "Init") == 0) std::sprintf(text, "%s %d", "Init", program + 1);
 }
 
-const char* ResonanceCore::storedProgramName(std::int32_t program) const {
-  return program >= 0 && program < kNumPrograms ? programs[program].name : nullptr;
+void ResonanceCore::storedProgramName(std::int32_t program, char* text) const {
+  text[0] = 0;
+  if (program < 0 || program >= kNumPrograms) return;
+  const Relaxed<char>* stored = programs[program].name;
+  for (int n = 0; n < kProgramNameSize; ++n)
+    if ((text[n] = stored[n]) == 0) break;
 }
 
 void ResonanceCore::setSampleRate(float newRate) {

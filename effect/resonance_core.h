@@ -16,6 +16,7 @@
 // (the engine's requests).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "relaxed.h"
@@ -59,8 +60,9 @@ class ResonanceCore {
   // The current program's name as a host shows it, into `text` (kProgramNameSize bytes): the stored name, or
   // "Init N" for a program whose name is exactly "Init" (N counted from 1). User-interface thread.
   void getProgramName(char* text) const;
-  // The name `program` (0..5) holds as stored, or null for any other number. User-interface thread.
-  const char* storedProgramName(std::int32_t program) const;
+  // The name `program` (0..5) holds as stored, into `text` (kProgramNameSize bytes); the empty text for any
+  // other number. User-interface thread.
+  void storedProgramName(std::int32_t program, char* text) const;
 
   // Either thread; the engine takes the new rate from its next sample.
   void setSampleRate(float rate);
@@ -90,12 +92,23 @@ class ResonanceCore {
 
   // What the engine derived, as last stored; for tests. Either thread.
   ResonanceEngine::Settings engineSettings() const { return engine.settings(); }
+  // Counts the stores: moved (release) after every value, Bypass and program change, so a reader that sees it
+  // move (acquire) sees those stores. Either thread.
+  std::uint32_t storeVersion() const { return version.load(std::memory_order_acquire); }
 
  private:
   struct Program {
+    // The program's own values; the settings every program shares are `shared`'s, and their slots here unused.
     Relaxed<float> values[kNumProgramValues];
-    char name[kProgramNameSize] = {};  // the user-interface thread's
+    // Written and read a character at a time; the user-interface thread's.
+    Relaxed<char> name[kProgramNameSize];
   };
+
+  // Where parameter `index` (0..6) of `program` is kept: one slot for a setting every program shares, else the
+  // program's own. The current value is the current program's slot: there is no second copy.
+  Relaxed<float>& slot(std::int32_t program, std::int32_t index);
+  const Relaxed<float>& slot(std::int32_t program, std::int32_t index) const;
+  void stored() { version.fetch_add(1, std::memory_order_release); }
 
   // Where the engine learns what a parameter means: the sound values are derived on the calling thread, the
   // bypass from the host's switch and the suspension together.
@@ -103,11 +116,12 @@ class ResonanceCore {
   void applyBypass();
   void tellObserver(std::int32_t index, float value) const;
 
-  // The store: the values of parameters 0..6 as last set, the host's Bypass, and the programs.
-  Relaxed<float> values[kNumProgramValues];
-  Relaxed<std::int32_t> hostBypass{0};
+  // The store: the programs, the settings they share, the current program and the host's Bypass.
   Program programs[kNumPrograms];
+  Relaxed<float> shared[kNumProgramValues];
   Relaxed<std::int32_t> currentProgram{0};
+  Relaxed<std::int32_t> hostBypass{0};
+  std::atomic<std::uint32_t> version{0};
 
   Relaxed<float> rate{44100.0f};
   // Between suspend and resume: the strings take no input whatever the host's Bypass.
