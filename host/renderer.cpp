@@ -6,13 +6,11 @@
 #include <cstring>
 
 #include "host_error.h"
+#include "tail_rule.h"
 
 namespace {
 
-constexpr float kSilence = 3.16227766e-5f;   // -90 dBFS
 constexpr float kAudible = 1.0e-3f;          // -60 dBFS
-constexpr double kQuietSeconds = 0.5;
-constexpr double kLongestAutomaticTail = 60.0;
 // 64 KiB a channel: a minute at 48 kHz in some 180 reads and writes, and a chunk's channels still in the cache
 // when they are measured and interleaved.
 constexpr sf_count_t kLeastChunkFrames = 16384;
@@ -172,7 +170,7 @@ sf_count_t Renderer::trailingQuietFrames(sf_count_t frames) const {
   for (int c = 0; c < outputs; ++c) {
     const float* out = outputStore.data() + static_cast<std::size_t>(chunkFrames) * static_cast<std::size_t>(c);
     for (sf_count_t i = frames - 1; i > lastLoud; --i) {
-      if (!(std::fabs(out[i]) < kSilence)) {
+      if (!(std::fabs(out[i]) < kTailSilence)) {
         lastLoud = i;
         break;
       }
@@ -258,7 +256,7 @@ RenderStats Renderer::run(AudioReader& input, AudioWriter& output, const TailPol
   stats.sampleRate = context.sampleRate();
   const auto loopStart = Clock::now();
   const double rate = context.sampleRate();
-  const auto quietNeeded = static_cast<sf_count_t>(std::llround(kQuietSeconds * rate));
+  const auto quietNeeded = static_cast<sf_count_t>(std::llround(kTailQuietSeconds * rate));
   const sf_count_t tailLimit =
       tail.automatic ? std::min<sf_count_t>(std::llround(kLongestAutomaticTail * rate), kLongestAutomaticTailFrames)
                      : static_cast<sf_count_t>(std::llround(std::max(tail.seconds, 0.0) * rate));
@@ -320,7 +318,7 @@ RenderStats Renderer::run(AudioReader& input, AudioWriter& output, const TailPol
           for (int c = 0; c < outputs; ++c) {
             const float x = outputStore[chunk * static_cast<std::size_t>(c) + at];
             finite = finite && std::isfinite(x);
-            quiet = quiet && std::fabs(x) < kSilence;
+            quiet = quiet && std::fabs(x) < kTailSilence;
           }
           if (!finite) {
             keep = i;

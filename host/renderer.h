@@ -12,16 +12,16 @@
 #include "audio_writer.h"
 #include "host_context.h"
 #include "plugin_instance.h"
+#include "tail_rule.h"
 
 struct TailPolicy {
   // Automatic: until the output has stayed below -90 dBFS for half a second, or until it is not a
-  // finite number; at most a minute and at most kLongestAutomaticTailFrames.
+  // finite number; at most a minute and at most kLongestAutomaticTailFrames (tail_rule.h, whose rule
+  // tells plug-in hosts the same tail from the engine's coefficients).
   bool automatic = true;
   double seconds = 0.0;  // the fixed tail when not automatic
 };
 
-// A minute at 192 kHz: the automatic tail of a file at a higher rate ends sooner.
-constexpr long long kLongestAutomaticTailFrames = 60LL * 192000;
 
 struct RenderStats {
   double sampleRate = 0.0;

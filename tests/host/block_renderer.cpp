@@ -5,10 +5,8 @@
 
 namespace {
 
-constexpr float kSilence = 3.16227766e-5f;   // -90 dBFS
+// The automatic tail's levels and lengths are tail_rule.h's, as the host's.
 constexpr float kAudible = 1.0e-3f;          // -60 dBFS
-constexpr double kQuietSeconds = 0.5;
-constexpr double kLongestAutomaticTail = 60.0;
 
 }  // namespace
 
@@ -68,7 +66,7 @@ RenderStats BlockRenderer::run(AudioReader& input, AudioWriter& output, const Ta
   RenderStats stats;
   stats.sampleRate = context.sampleRate();
   const double rate = context.sampleRate();
-  const auto quietNeeded = static_cast<sf_count_t>(std::llround(kQuietSeconds * rate));
+  const auto quietNeeded = static_cast<sf_count_t>(std::llround(kTailQuietSeconds * rate));
   const sf_count_t tailLimit =
       tail.automatic ? std::min<sf_count_t>(std::llround(kLongestAutomaticTail * rate), kLongestAutomaticTailFrames)
                      : static_cast<sf_count_t>(std::llround(std::max(tail.seconds, 0.0) * rate));
@@ -111,7 +109,7 @@ RenderStats BlockRenderer::run(AudioReader& input, AudioWriter& output, const Ta
         const float x = outputPointers[c][i];
         const float magnitude = std::fabs(x);
         outputBlock[static_cast<std::size_t>(i) * stride + c] = x;
-        quiet = quiet && magnitude < kSilence;
+        quiet = quiet && magnitude < kTailSilence;
         if (!(magnitude <= kAudible)) stats.lastAudibleFrame = stats.outputFrames + i;
         if (!std::isfinite(x)) {
           ++stats.nonFiniteSamples;
