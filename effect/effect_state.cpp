@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "resonance_core.h"
+
 namespace {
 
 constexpr unsigned char kTag[4] = {'R', 's', 'n', 'c'};
 constexpr std::size_t kHeaderSize = 16;
-constexpr std::size_t kProgramSize = kNumProgramValues * 4 + ResonanceProgram::kNameSize;
+constexpr std::size_t kProgramSize = kNumProgramValues * 4 + kProgramNameSize;
 
 void putWord(unsigned char* at, std::uint32_t word) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(word >> (8 * i));
@@ -35,9 +37,9 @@ float bitsFloat(std::uint32_t bits) {
 // A name field: its characters, a zero, and only zeros after it.
 bool isNameField(const unsigned char* field) {
   std::size_t length = 0;
-  while (length < ResonanceProgram::kNameSize && field[length] != 0) ++length;
-  if (length == ResonanceProgram::kNameSize) return false;
-  for (std::size_t i = length; i < ResonanceProgram::kNameSize; ++i)
+  while (length < kProgramNameSize && field[length] != 0) ++length;
+  if (length == kProgramNameSize) return false;
+  for (std::size_t i = length; i < kProgramNameSize; ++i)
     if (field[i] != 0) return false;
   return true;
 }
@@ -67,7 +69,7 @@ void writeEffectState(const EffectState& state, unsigned char* bytes) {
     }
     const char* name = state.programs[p].name;
     std::size_t length = 0;
-    while (length < ResonanceProgram::kNameSize - 1 && name[length] != 0) ++length;
+    while (length < kProgramNameSize - 1 && name[length] != 0) ++length;
     std::memcpy(program + 4 * kNumProgramValues, name, length);
   }
 }
@@ -91,8 +93,31 @@ bool readEffectState(const unsigned char* bytes, std::size_t size, EffectState& 
     }
     const unsigned char* name = program + 4 * kNumProgramValues;
     if (!isNameField(name)) return false;
-    std::memcpy(read.programs[p].name, name, ResonanceProgram::kNameSize);
+    std::memcpy(read.programs[p].name, name, kProgramNameSize);
   }
   state = read;
   return true;
+}
+
+EffectState captureEffectState(const ResonanceCore& core) {
+  EffectState state;
+  for (int p = 0; p < kNumPrograms; ++p) {
+    for (int k = 0; k < kNumProgramValues; ++k) state.programs[p].values[k] = core.programValue(p, k);
+    std::strncpy(state.programs[p].name, core.storedProgramName(p), kProgramNameSize - 1);
+  }
+  state.currentProgram = core.program();
+  state.bypass = static_cast<std::int32_t>(core.getParameter(kBypass));
+  return state;
+}
+
+void applyEffectState(ResonanceCore& core, const EffectState& state) {
+  // The core stores a value in the current program, and the settings every program shares in all of them:
+  // each program is made current to receive its own.
+  for (int p = 0; p < kNumPrograms; ++p) {
+    core.setProgram(p);
+    for (int k = 0; k < kNumProgramValues; ++k) core.setParameter(k, state.programs[p].values[k]);
+    core.setProgramName(state.programs[p].name);
+  }
+  core.setProgram(state.currentProgram);
+  core.setParameter(kBypass, static_cast<float>(state.bypass));
 }

@@ -17,14 +17,20 @@
 
 #include "resonance_program.h"
 
+class ResonanceCore;
+
 struct EffectState {
-  ResonanceProgram programs[kNumPrograms];
+  struct Program {
+    float values[kNumProgramValues] = {};  // value k is parameter k's
+    char name[kProgramNameSize] = {};
+  };
+  Program programs[kNumPrograms];
   std::int32_t currentProgram = 0;
   std::int32_t bypass = 0;
 };
 
 constexpr std::uint32_t kEffectStateVersion = 1;
-constexpr std::size_t kEffectStateSize = 16 + kNumPrograms * (kNumProgramValues * 4 + ResonanceProgram::kNameSize);
+constexpr std::size_t kEffectStateSize = 16 + kNumPrograms * (kNumProgramValues * 4 + kProgramNameSize);
 
 // The factory programs, program 0 current, Bypass off: what a new instance holds.
 EffectState factoryEffectState();
@@ -37,3 +43,10 @@ void writeEffectState(const EffectState& state, unsigned char* bytes);
 // not a version 1 stream: the wrong size or tag, another version, a program out of range, a Bypass other than
 // 0 or 1, a value that is not finite, a name without its zero or with anything but zeros after it.
 bool readEffectState(const unsigned char* bytes, std::size_t size, EffectState& state);
+
+// What `core` holds, as a stream keeps it: every program's stored values and name, the current program and the
+// host's Bypass. User-interface thread (the names are its).
+EffectState captureEffectState(const ResonanceCore& core);
+// Sets `core` to `state`: each program's values and name, then the current program applied, then Bypass.
+// User-interface thread; the audio thread may run meanwhile and hears the values as they are set.
+void applyEffectState(ResonanceCore& core, const EffectState& state);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "effect_state.h"
+#include "resonance_core.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ EffectState edited() {
   EffectState state = factoryEffectState();
   for (int p = 0; p < kNumPrograms; ++p) {
     for (int k = 0; k < kNumProgramValues; ++k) state.programs[p].values[k] = 0.01f * static_cast<float>(p * 7 + k) - 0.05f;
-    std::snprintf(state.programs[p].name, ResonanceProgram::kNameSize, "Edited %d", p);
+    std::snprintf(state.programs[p].name, kProgramNameSize, "Edited %d", p);
   }
   state.currentProgram = 4;
   state.bypass = 1;
@@ -129,6 +130,39 @@ TEST(EffectState, RefusesWhatIsNotAVersionOneStreamAndChangesNothing) {
   EffectState state = before;
   EXPECT_FALSE(readEffectState(nullptr, kEffectStateSize, state));
   expectSame(state, before);
+}
+
+// A core set from another's captured state holds what the other held and makes the same samples.
+TEST(EffectState, CarriesACoreOverToAnother) {
+  ResonanceCore original;
+  expectSame(captureEffectState(original), factoryEffectState());
+  original.setProgram(2);
+  original.setParameter(kDecay, 0.9f);
+  original.setParameter(kOutput, 0.4f);  // shared by every program
+  original.setProgramName("Rang");
+  original.setProgram(4);
+  original.setParameter(kTune, 0.3f);
+  original.setParameter(kBypass, 1.0f);
+  const EffectState captured = captureEffectState(original);
+  EXPECT_EQ(captured.programs[2].values[kDecay], 0.9f);
+  EXPECT_STREQ(captured.programs[2].name, "Rang");
+  EXPECT_EQ(captured.programs[0].values[kOutput], 0.4f);
+
+  ResonanceCore copy;
+  applyEffectState(copy, captured);
+  expectSame(captureEffectState(copy), captured);
+  for (int k = 0; k < kNumNamedParams; ++k) EXPECT_EQ(copy.getParameter(k), original.getParameter(k)) << k;
+
+  std::vector<float> a(4096), b(4096);
+  for (std::size_t i = 0; i < a.size(); ++i) a[i] = b[i] = i % 100 < 50 ? 0.5f : -0.5f;
+  float* inA[2] = {a.data(), a.data() + 2048};
+  float* inB[2] = {b.data(), b.data() + 2048};
+  original.setParameter(kBypass, 0.0f);
+  copy.setParameter(kBypass, 0.0f);
+  original.suspend(), original.resume(), copy.suspend(), copy.resume();
+  original.processSlice(inA, inA, 0, 2048);
+  copy.processSlice(inB, inB, 0, 2048);
+  EXPECT_EQ(a, b);
 }
 
 }  // namespace
