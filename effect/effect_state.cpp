@@ -103,7 +103,7 @@ EffectState captureEffectState(const ResonanceCore& core) {
   EffectState state;
   for (int p = 0; p < kNumPrograms; ++p) {
     for (int k = 0; k < kNumProgramValues; ++k) state.programs[p].values[k] = core.programValue(p, k);
-    std::strncpy(state.programs[p].name, core.storedProgramName(p), kProgramNameSize - 1);
+    core.storedProgramName(p, state.programs[p].name);
   }
   state.currentProgram = core.program();
   state.bypass = static_cast<std::int32_t>(core.getParameter(kBypass));
