@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "commands.h"
 #include "host_error.h"
 #include "text_format.h"
 
@@ -24,21 +25,12 @@ bool parseNumber(const std::string& text, double& value) {
   return errno == 0 && end == t.c_str() + t.size() && std::isfinite(value);
 }
 
-std::pair<std::string, float> parseSetting(const std::string& text) {
+std::pair<std::string, std::string> parseSetting(const std::string& text) {
   const auto equals = text.rfind('=');
   if (equals == std::string::npos || trimmed(text.substr(0, equals)).empty()) {
     throw usage("--set takes NAME=VALUE, not '" + text + "'");
   }
-  const std::string name = trimmed(text.substr(0, equals));
-  const std::string valueText = text.substr(equals + 1);
-  double value = 0.0;
-  if (!parseNumber(valueText, value)) {
-    throw usage("--set " + name + ": '" + valueText + "' is not a number");
-  }
-  if (value < 0.0 || value > 1.0) {
-    throw usage("--set " + name + ": value " + trimmed(valueText) + " is outside 0..1");
-  }
-  return {name, static_cast<float>(value)};
+  return {trimmed(text.substr(0, equals)), text.substr(equals + 1)};
 }
 
 std::pair<int, int> parseClick(const std::string& text) {
@@ -52,14 +44,51 @@ std::pair<int, int> parseClick(const std::string& text) {
   return {static_cast<int>(x), static_cast<int>(y)};
 }
 
+// Every option, by the bit the commands' table names it with.
+struct OptionName {
+  unsigned bit;
+  const char* name;
+  const char* shortName;
+};
+
+constexpr OptionName kOptionNames[] = {
+    {kPluginOption, "--plugin", nullptr},   {kProgramOption, "--program", nullptr},
+    {kSetOption, "--set", nullptr},         {kClickOption, "--click", nullptr},
+    {kTailOption, "--tail", nullptr},       {kBlockOption, "--block", nullptr},
+    {kBitsOption, "--bits", nullptr},       {kNoDitherOption, "--no-dither", nullptr},
+    {kJsonOption, "--json", nullptr},       {kQuietOption, "--quiet", "-q"},
+    {kVerboseOption, "--verbose", "-v"},
+};
+
+const OptionName* findOption(const std::string& arg) {
+  for (const OptionName& option : kOptionNames) {
+    if (arg == option.name || (option.shortName != nullptr && arg == option.shortName)) return &option;
+  }
+  return nullptr;
+}
+
+std::string optionsOf(const Command& command) {
+  std::string names;
+  for (const OptionName& option : kOptionNames) {
+    if ((command.options & option.bit) != 0) names += std::string(names.empty() ? "" : ", ") + option.name;
+  }
+  return names + (names.empty() ? "" : ", ") + "--help";
+}
+
+SampleBits parseBits(const std::string& text) {
+  const std::string t = trimmed(text);
+  if (t == "16") return SampleBits::int16;
+  if (t == "24") return SampleBits::int24;
+  if (t == "32") return SampleBits::int32;
+  if (sameName(t, "float")) return SampleBits::float32;
+  throw usage("--bits takes 16, 24, 32 or float, not '" + text + "'");
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
-  if (argc < 2) throw usage("no command given (render, info, demo or snapshot)");
-  const auto isCommand = [](const std::string& name) {
-    return name == "render" || name == "info" || name == "demo" || name == "snapshot";
-  };
+  if (argc < 2) throw usage("no command given (" + commandNames() + ")");
   line.command = argv[1];
   if (line.command == "--version" || line.command == "-V") {
     line.command = "version";
@@ -68,18 +97,20 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
   if (line.command == "-h" || line.command == "--help" || line.command == "help") {
     line.command = "help";
     if (argc > 2) {
-      if (!isCommand(argv[2])) throw usage("no help on '" + std::string(argv[2]) + "' (render, info, demo or snapshot)");
+      if (findCommand(argv[2]) == nullptr) {
+        throw usage("no help on '" + std::string(argv[2]) + "' (" + commandNames() + ")");
+      }
       line.helpTopic = argv[2];
     }
     return line;
   }
-  if (!isCommand(line.command)) {
-    throw usage("unknown command '" + line.command + "' (render, info, demo or snapshot)");
-  }
+  const Command* command = findCommand(line.command);
+  if (command == nullptr) throw usage("unknown command '" + line.command + "' (" + commandNames() + ")");
 
   bool optionsEnded = false;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
+    // A lone "-" is standard input or output, an operand.
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
       line.arguments.push_back(arg);
       continue;
@@ -88,59 +119,64 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
       optionsEnded = true;
       continue;
     }
+    if (arg == "--help" || arg == "-h") {
+      line.helpTopic = line.command;
+      line.command = "help";
+      return line;
+    }
+    const OptionName* option = findOption(arg);
+    if (option == nullptr) throw usage("unknown option '" + arg + "'; " + line.command + " takes " + optionsOf(*command));
+    if ((command->options & option->bit) == 0) {
+      throw usage(line.command + " does not take " + option->name + "; it takes " + optionsOf(*command));
+    }
     const auto value = [&]() -> std::string {
       if (i + 1 >= argc) throw usage(arg + " needs a value");
       return argv[++i];
     };
-    if (arg == "--plugin") {
-      line.plugin = value();
-      if (line.plugin.empty()) throw usage("--plugin needs a path");
-    } else if (arg == "--program") {
-      line.program = value();
-    } else if (arg == "--set") {
-      line.settings.push_back(parseSetting(value()));
-    } else if (arg == "--click") {
-      line.clicks.push_back(parseClick(value()));
-    } else if (arg == "--tail") {
-      const std::string text = value();
-      double seconds = 0.0;
-      if (sameName(text, "auto")) {
-        line.tail = TailPolicy{};
-      } else if (parseNumber(text, seconds) && seconds >= 0.0 && seconds <= kLongestTail) {
-        line.tail.automatic = false;
-        line.tail.seconds = seconds;
-      } else {
-        throw usage("--tail takes 'auto' or seconds from 0 to 3600, not '" + text + "'");
+    switch (option->bit) {
+      case kPluginOption:
+        line.plugin = value();
+        if (line.plugin.empty()) throw usage("--plugin needs a path");
+        break;
+      case kProgramOption: line.program = value(); break;
+      case kSetOption: line.settings.push_back(parseSetting(value())); break;
+      case kClickOption: line.clicks.push_back(parseClick(value())); break;
+      case kTailOption: {
+        const std::string text = value();
+        double seconds = 0.0;
+        if (sameName(text, "auto")) {
+          line.tail = TailPolicy{};
+        } else if (parseNumber(text, seconds) && seconds >= 0.0 && seconds <= kLongestTail) {
+          line.tail.automatic = false;
+          line.tail.seconds = seconds;
+        } else {
+          throw usage("--tail takes 'auto' or seconds from 0 to 3600, not '" + text + "'");
+        }
+        break;
       }
-    } else if (arg == "--block") {
-      const std::string text = value();
-      double frames = 0.0;
-      if (!parseNumber(text, frames) || frames < 1.0 || frames > kLargestBlock || std::floor(frames) != frames) {
-        throw usage("--block takes a whole number of frames from 1 to 65536, not '" + text + "'");
+      case kBlockOption: {
+        const std::string text = value();
+        double frames = 0.0;
+        if (!parseNumber(text, frames) || frames < 1.0 || frames > kLargestBlock || std::floor(frames) != frames) {
+          throw usage("--block takes a whole number of frames from 1 to 65536, not '" + text + "'");
+        }
+        line.blockSize = static_cast<int>(frames);
+        break;
       }
-      line.blockSize = static_cast<int>(frames);
-    } else if (arg == "--json") {
-      line.json = true;
-    } else if (arg == "--quiet" || arg == "-q") {
-      line.quiet = true;
-    } else if (arg == "--verbose" || arg == "-v") {
-      line.verbose = true;
-    } else if (arg == "--help" || arg == "-h") {
-      line.helpTopic = line.command;
-      line.command = "help";
-      return line;
-    } else {
-      throw usage("unknown option '" + arg + "'");
+      case kBitsOption: line.bits = parseBits(value()); break;
+      case kNoDitherOption: line.dither = false; break;
+      case kJsonOption: line.json = true; break;
+      case kQuietOption: line.quiet = true; break;
+      case kVerboseOption: line.verbose = true; break;
+      default: break;
     }
   }
 
-  const std::size_t wanted = line.command == "render" ? 2 : line.command == "info" ? 0 : 1;
-  if (line.arguments.size() != wanted) {
-    const char* shape = line.command == "render"     ? "IN and OUT"
-                        : line.command == "demo"     ? "OUTDIR"
-                        : line.command == "snapshot" ? "OUT.png"
-                                                     : "no files";
-    throw usage(line.command + " takes " + shape);
+  if (static_cast<int>(line.arguments.size()) != command->operandCount) {
+    std::string operands = command->operands;
+    const auto space = operands.rfind(' ');
+    if (space != std::string::npos) operands.replace(space, 1, " and ");
+    throw usage(line.command + " takes " + (command->operandCount == 0 ? std::string("no files") : operands));
   }
   return line;
 }

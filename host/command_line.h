@@ -8,20 +8,27 @@
 
 #include "renderer.h"
 
+// The sample format OUT is written in, where its format leaves a choice.
+enum class SampleBits { asFormat, int16, int24, int32, float32 };
+
 struct CommandLine {
   std::string command;                  // render, info, demo, snapshot, help or version
   std::string helpTopic;                // for help: the command asked about, or empty
   std::vector<std::string> arguments;   // positional, after the command
   std::string plugin;                   // empty: the resonance.so beside the executable
   std::optional<std::string> program;
-  std::vector<std::pair<std::string, float>> settings;  // --set NAME=VALUE, in order
+  // --set NAME=VALUE, in order, VALUE as given: what it means depends on the parameter.
+  std::vector<std::pair<std::string, std::string>> settings;
   std::vector<std::pair<int, int>> clicks;  // --click X,Y, in order
   TailPolicy tail;
   int blockSize = 512;
+  SampleBits bits = SampleBits::asFormat;
+  bool dither = true;
   bool json = false;
   bool quiet = false;
   bool verbose = false;
 };
 
-// Throws HostError (kExitUsage) for anything it cannot make sense of.
+// Throws HostError (kExitUsage) for anything it cannot make sense of, and for an option the command does not
+// take.
 CommandLine parseCommandLine(int argc, const char* const* argv);

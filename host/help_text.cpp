@@ -3,20 +3,19 @@
 #include <algorithm>
 
 #include "audio_writer.h"
+#include "commands.h"
 
 namespace {
 
-const char kGeneral[] =
+const char kGeneralHead[] =
     "usage: resonance COMMAND [ARGUMENTS] [OPTIONS]\n"
     "\n"
     "A command-line VST 2 host: runs audio files through the Resonance plug-in, or any other Linux\n"
     "VST 2 plug-in, and shows what a host sees of it.\n"
     "\n"
-    "commands:\n"
-    "  render IN OUT       run the audio file IN through the plug-in into OUT\n"
-    "  info                the plug-in's record, its parameters (names, labels, texts, values) and programs\n"
-    "  demo OUTDIR         a short dry phrase and one rendering of it per program, with a table\n"
-    "  snapshot OUT.png    a picture of the plug-in's editor\n"
+    "commands:\n";
+
+const char kGeneralTail[] =
     "\n"
     "  resonance COMMAND --help    what one command does and takes\n"
     "  resonance --version         the version\n"
@@ -29,8 +28,15 @@ const char kGeneral[] =
 
 const char kSettings[] =
     "  --program N|NAME     a program by number (from 0) or name; `resonance info` lists them\n"
-    "  --set NAME=VALUE     a parameter by name (blanks trimmed, case ignored) or index, to a\n"
-    "                       normalised value from 0 to 1; may be repeated; applied after --program\n";
+    "  --set NAME=VALUE     a parameter by name (blanks trimmed, case ignored) or index; may be\n"
+    "                       repeated; applied after --program. VALUE in the parameter's unit\n"
+    "                       (case ignored): output=-6dB (0dB is unity gain, up to +12.04dB),\n"
+    "                       mix=50%, decay=60%, damp=20%, detune=30% (0% to 100%),\n"
+    "                       transpose=-12st (-24st to +24st), tune=+25c (-100c to +100c),\n"
+    "                       bypass=on|off; or a bare number, the normalised value from 0 to 1.\n"
+    "                       Another plug-in's parameters take the normalised value only\n";
+
+const char kVerbose[] = "  --verbose, -v        also the host calls the plug-in made that the host does not know\n";
 
 const char kPlugin[] = "  --plugin PATH        another VST 2 plug-in than Resonance (see `resonance --help`)\n";
 
@@ -90,16 +96,20 @@ std::string renderHelp() {
 
 std::string infoHelp() {
   return std::string(
-             "usage: resonance info [--plugin PATH] [--json]\n"
+             "usage: resonance info [--program N|NAME] [--set NAME=VALUE]... [--plugin PATH] [--json]\n"
+             "                      [--verbose]\n"
              "\n"
              "Shows what a host sees of the plug-in: its name, vendor, unique ID, version, channels, flags and\n"
              "delay; every parameter with its index, name, label (unit), display text and normalised value;\n"
-             "and every program by number and name. These are the names --set and --program take.\n"
+             "and every program by number and name. These are the names --set and --program take. With\n"
+             "--program and --set the values and texts are those they give, so `resonance info --program 4`\n"
+             "shows what program 4 does.\n"
              "\n"
-             "options:\n"
-             "  --json               the same as a JSON document, for scripts: each text trimmed of the\n"
-             "                       blanks around it, and in \"raw\" exactly as the plug-in wrote it\n") +
-         kPlugin + "\n" + kExitCodes;
+             "options:\n") +
+         kSettings +
+         "  --json               the same as a JSON document, for scripts: each text trimmed of the\n"
+         "                       blanks around it, and in \"raw\" exactly as the plug-in wrote it\n" +
+         kPlugin + kVerbose + "\n" + kExitCodes;
 }
 
 std::string demoHelp() {
@@ -123,7 +133,7 @@ std::string demoHelp() {
 std::string snapshotHelp() {
   return std::string(
              "usage: resonance snapshot OUT.png [--plugin PATH] [--program N|NAME] [--set NAME=VALUE]...\n"
-             "                                  [--click X,Y]...\n"
+             "                                  [--click X,Y]... [--verbose]\n"
              "\n"
              "Opens the plug-in's X11 editor in a window of its own on the display DISPLAY names (a private\n"
              "Xvfb when DISPLAY is unset), idles it as a host does (about 60 Hz), clicks the left button at\n"
@@ -135,7 +145,7 @@ std::string snapshotHelp() {
          kSettings +
          "                       (set before the editor opens)\n"
          "  --click X,Y          a click at this point, in whole pixels of the editor; may be repeated\n" +
-         kPlugin + "\n" + kExitCodes;
+         kPlugin + kVerbose + "\n" + kExitCodes;
 }
 
 }  // namespace
@@ -147,5 +157,11 @@ std::string helpText(const std::string& command) {
   if (command == "info") return infoHelp();
   if (command == "demo") return demoHelp();
   if (command == "snapshot") return snapshotHelp();
-  return std::string(kGeneral) + kExitCodes;
+  std::string general = kGeneralHead;
+  for (int i = 0; i < kNumCommands; ++i) {
+    const Command& c = kCommands[i];
+    std::string usage = std::string(c.name) + (c.operandCount > 0 ? std::string(" ") + c.operands : "");
+    general += "  " + usage + std::string(usage.size() < 20 ? 20 - usage.size() : 1, ' ') + c.summary + "\n";
+  }
+  return general + kGeneralTail + kExitCodes;
 }

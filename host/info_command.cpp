@@ -139,13 +139,14 @@ void printJson(const std::string& path, const PluginInstance& plugin, const std:
 
 }  // namespace
 
-int runInfo(const CommandLine& line, const std::string& pluginPath) {
+int runInfo(const CommandLine& line, const std::string& pluginPath, const volatile std::sig_atomic_t*) {
   const PluginLibrary library(pluginPath);
   HostContext context(kInfoSampleRate, kInfoBlockSize, line.verbose);
   PluginInstance plugin(library, context);
   plugin.setSampleRate(kInfoSampleRate);
   plugin.setBlockSize(kInfoBlockSize);
 
+  plugin.applySettings(line.program, line.settings);
   // Parameters first: reading the program names may select each program in turn.
   std::vector<ParameterRow> parameters;
   for (int i = 0; i < plugin.numParams(); ++i) {

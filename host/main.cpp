@@ -40,10 +40,7 @@ int main(int argc, char** argv) {
     }
     catchStops();
     const std::string plugin = line.plugin.empty() ? defaultPlugin() : line.plugin;
-    if (line.command == "render") return runRender(line, plugin, &stopRequested);
-    if (line.command == "info") return runInfo(line, plugin);
-    if (line.command == "snapshot") return runSnapshot(line, plugin, &stopRequested);
-    return runDemo(line, plugin, &stopRequested);
+    return findCommand(line.command)->run(line, plugin, &stopRequested);
   } catch (const HostError& error) {
     std::fflush(stdout);
     if (stopRequested != 0) {

@@ -1,9 +1,13 @@
 #include "plugin_instance.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 #include "host_error.h"
+#include "parameter_table.h"
 #include "text_format.h"
+#include "value_from_text.h"
 
 namespace {
 
@@ -149,4 +153,48 @@ int PluginInstance::findProgram(const std::string& nameOrNumber) {
     message += "programs: " + joined(valid, ", ") + " (or a number 0 to " + std::to_string(names.size() - 1) + ")";
   }
   throw HostError(message, kExitUsage);
+}
+
+bool PluginInstance::hasResonanceParameters() const {
+  if (numParams() != kNumParams) return false;
+  for (int i = 0; i < kNumNamedParams; ++i) {
+    if (parameterName(i) != kParameterTable[i].name) return false;
+  }
+  return true;
+}
+
+float PluginInstance::valueFromText(int index, const std::string& text) const {
+  if (hasResonanceParameters() && isNamedParameter(index)) {
+    const TextValue value = ::valueFromText(index, text);
+    if (!value.ok) throw HostError(value.problem, kExitUsage);
+    return value.normalised;
+  }
+  const std::string t = trimmed(text);
+  errno = 0;
+  char* end = nullptr;
+  const double value = std::strtod(t.c_str(), &end);
+  if (t.empty() || end != t.c_str() + t.size() || errno != 0 || !std::isfinite(value)) {
+    throw HostError("'" + t + "' is not a number; this plug-in's parameters take a normalised value from 0 to 1 "
+                    "(units are known for Resonance's)", kExitUsage);
+  }
+  if (value < 0.0 || value > 1.0) {
+    throw HostError("'" + t + "' is outside 0 to 1, the normalised range", kExitUsage);
+  }
+  return static_cast<float>(value);
+}
+
+std::vector<std::pair<int, float>> PluginInstance::applySettings(
+    const std::optional<std::string>& program, const std::vector<std::pair<std::string, std::string>>& settings) {
+  std::vector<std::pair<int, float>> values;
+  for (const auto& [name, text] : settings) {
+    const int index = findParameter(name);
+    try {
+      values.emplace_back(index, valueFromText(index, text));
+    } catch (const HostError& error) {
+      throw HostError("--set " + name + "=" + text + ": " + error.what(), kExitUsage);
+    }
+  }
+  if (program) setProgram(findProgram(*program));
+  for (const auto& [index, value] : values) setParameter(index, value);
+  return values;
 }

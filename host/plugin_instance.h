@@ -1,7 +1,9 @@
 // One effect made by a plug-in library's entry point, and the dispatcher calls a host makes on it.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host_context.h"
@@ -55,9 +57,19 @@ class PluginInstance {
   // listing the valid names.
   int findParameter(const std::string& nameOrIndex) const;
   int findProgram(const std::string& nameOrNumber);
+  // The normalised value a command line's VALUE gives parameter `index`. Resonance's parameters take a value in
+  // the unit they are read in ("-6dB", "50%", "-12st", "+25c") or a bare normalised number; another plug-in's
+  // take the bare number only. Throws HostError (kExitUsage) saying why and naming the range when it is refused.
+  float valueFromText(int index, const std::string& text) const;
+  // Selects `program` (when given) and then sets each NAME=VALUE in order, answering each index and the value
+  // set. Throws HostError (kExitUsage) for a name, program or value that does not exist, before anything is set.
+  std::vector<std::pair<int, float>> applySettings(const std::optional<std::string>& program,
+                                                   const std::vector<std::pair<std::string, std::string>>& settings);
 
  private:
   std::string text(VstInt32 opcode, VstInt32 index = 0) const;
+  // Whether the plug-in's named parameters are Resonance's, so their units are known.
+  bool hasResonanceParameters() const;
 
   AEffect* record = nullptr;
   bool processing = false;

@@ -43,11 +43,8 @@ RenderStats renderFile(const PluginLibrary& library, const RenderJob& job, Rende
   plugin.setBlockSize(job.blockSize);
 
   std::vector<Setting> settings;
-  for (const auto& [name, value] : job.settings) settings.push_back({plugin.findParameter(name), value, 0.0f});
-  if (job.program) plugin.setProgram(plugin.findProgram(*job.program));
-  for (Setting& s : settings) {
-    plugin.setParameter(s.index, s.value);
-    s.answered = plugin.parameter(s.index);
+  for (const auto& [index, value] : plugin.applySettings(job.program, job.settings)) {
+    settings.push_back({index, value, plugin.parameter(index)});
   }
 
   AudioWriter output(job.output, std::max(plugin.numOutputs(), 1), input.sampleRate());

@@ -15,7 +15,7 @@ struct RenderJob {
   std::string input;
   std::string output;
   std::optional<std::string> program;
-  std::vector<std::pair<std::string, float>> settings;
+  std::vector<std::pair<std::string, std::string>> settings;  // NAME=VALUE, as given
   TailPolicy tail;
   int blockSize = 512;
   bool verbose = false;

@@ -75,10 +75,7 @@ int runSnapshot(const CommandLine& line, const std::string& pluginPath, const vo
   }
   plugin.setSampleRate(kSnapshotSampleRate);
   plugin.setBlockSize(kSnapshotBlockSize);
-  std::vector<int> indices;
-  for (const auto& setting : line.settings) indices.push_back(plugin.findParameter(setting.first));
-  if (line.program) plugin.setProgram(plugin.findProgram(*line.program));
-  for (std::size_t i = 0; i < indices.size(); ++i) plugin.setParameter(indices[i], line.settings[i].second);
+  plugin.applySettings(line.program, line.settings);
 
   const std::unique_ptr<XvfbServer> server = ensureDisplay();
   EditorSize size = editorRect(plugin);

@@ -90,11 +90,37 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"program_number_out_of_range", {"render", "{in}", "{out}", "--plugin", kProbe, "--program", "2"}, 2,
                  "unknown program '2'; " + kPrograms},
         BadInput{"value_above_one", {"render", "{in}", "{old}", "--plugin", kProbe, "--set", "delay=1.5"}, 2,
-                 "--set delay: value 1.5 is outside 0..1"},
+                 "--set delay=1.5: '1.5' is outside 0 to 1, the normalised range"},
         BadInput{"value_below_zero", {"render", "{in}", "{out}", "--plugin", kProbe, "--set", "delay=-0.1"}, 2,
-                 "--set delay: value -0.1 is outside 0..1"},
+                 "--set delay=-0.1: '-0.1' is outside 0 to 1, the normalised range"},
         BadInput{"value_not_a_number", {"render", "{in}", "{out}", "--plugin", kProbe, "--set", "delay=half"}, 2,
-                 "--set delay: 'half' is not a number"},
+                 "--set delay=half: 'half' is not a number; this plug-in's parameters take a normalised value from 0 "
+                 "to 1 (units are known for Resonance's)"},
+        BadInput{"value_with_a_unit_for_another_plugin",
+                 {"render", "{in}", "{out}", "--plugin", kProbe, "--set", "delay=50%"}, 2,
+                 "--set delay=50%: '50%' is not a number; this plug-in's parameters take a normalised value from 0 "
+                 "to 1 (units are known for Resonance's)"},
+        // Resonance's own parameters take their units; a bare number stays the normalised value.
+        BadInput{"resonance_bare_number_outside_0_to_1",
+                 {"render", "{in}", "{old}", "--plugin", RESONANCE_PLUGIN, "--set", "transpose=-12"}, 2,
+                 "--set transpose=-12: '-12' is outside 0 to 1, the normalised range of a bare number; Transpose "
+                 "takes -24st to +24st, or 0 to 1 normalised"},
+        BadInput{"resonance_unit_the_control_lacks",
+                 {"render", "{in}", "{out}", "--plugin", RESONANCE_PLUGIN, "--set", "mix=-6dB"}, 2,
+                 "--set mix=-6dB: '-6dB' is in dB, a unit Mix does not have; Mix takes 0% to 100%, or 0 to 1 "
+                 "normalised"},
+        BadInput{"resonance_beyond_the_range",
+                 {"render", "{in}", "{out}", "--plugin", RESONANCE_PLUGIN, "--set", "Output=+13dB"}, 2,
+                 "--set Output=+13dB: '+13dB' is beyond Output's range; Output takes -inf dB to +12.04 dB, or 0 to 1 "
+                 "normalised"},
+        BadInput{"resonance_not_a_value",
+                 {"snapshot", "{folder}out.png", "--plugin", RESONANCE_PLUGIN, "--set", "decay=long"}, 2,
+                 "--set decay=long: 'long' is not a value; Decay takes 0% to 100%, or 0 to 1 normalised"},
+        BadInput{"info_program_out_of_range", {"info", "--plugin", kProbe, "--program", "99"}, 2,
+                 "unknown program '99'; " + kPrograms},
+        BadInput{"info_value_refused", {"info", "--plugin", RESONANCE_PLUGIN, "--set", "tune=+2st"}, 2,
+                 "--set tune=+2st: '+2st' is in semitones, a unit Tune does not have; Tune takes -100c to +100c, or 0 "
+                 "to 1 normalised"},
         BadInput{"output_folder_missing", {"render", "{in}", "{folder}none/out.wav", "--plugin", kProbe}, 1,
                  "cannot write '{folder}none/out.wav': No such file or directory"},
         BadInput{"output_extension_names_no_format", {"render", "{in}", "{folder}out.mp4", "--plugin", kProbe}, 2,
@@ -125,7 +151,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"click_not_a_point", {"snapshot", "{folder}out.png", "--click", "12"}, 2,
                  "--click takes X,Y in whole pixels of the editor, not '12'"},
         BadInput{"snapshot_without_file", {"snapshot"}, 2, "snapshot takes OUT.png"},
-        BadInput{"unknown_option", {"render", "{in}", "{old}", "--loud"}, 2, "unknown option '--loud'"},
+        BadInput{"unknown_option", {"render", "{in}", "{old}", "--loud"}, 2,
+                 "unknown option '--loud'; render takes --plugin, --program, --set, --tail, --block, --quiet, "
+                 "--verbose, --help"},
+        // An option the command does not use is refused, not ignored.
+        BadInput{"info_takes_no_tail", {"info", "--tail", "1"}, 2,
+                 "info does not take --tail; it takes --plugin, --program, --set, --json, --verbose, --help"},
+        BadInput{"demo_takes_no_set", {"demo", "{folder}d", "--set", "decay=1"}, 2,
+                 "demo does not take --set; it takes --plugin, --block, --help"},
+        BadInput{"snapshot_takes_no_block", {"snapshot", "{folder}d.png", "--block", "64"}, 2,
+                 "snapshot does not take --block; it takes --plugin, --program, --set, --click, --verbose, --help"},
+        BadInput{"render_takes_no_click", {"render", "{in}", "{old}", "--click", "1,1"}, 2,
+                 "render does not take --click; it takes --plugin, --program, --set, --tail, --block, --quiet, "
+                 "--verbose, --help"},
+        BadInput{"render_takes_no_json", {"render", "{in}", "{old}", "--json"}, 2,
+                 "render does not take --json; it takes --plugin, --program, --set, --tail, --block, --quiet, "
+                 "--verbose, --help"},
         BadInput{"output_not_given", {"render", "{in}"}, 2, "render takes IN and OUT"},
         BadInput{"block_of_zero", {"render", "{in}", "{old}", "--block", "0"}, 2,
                  "--block takes a whole number of frames from 1 to 65536, not '0'"},

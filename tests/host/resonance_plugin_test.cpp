@@ -100,7 +100,15 @@ INSTANTIATE_TEST_SUITE_P(
                     DirectCase{"as_it_starts_mono_file", 1, -1, {}, {}, 1000, 0.0},
                     DirectCase{"bypassed", 2, 5, {{7, 1.0f}}, {"--set", "bypass=1"}, 64, 0.25},
                     DirectCase{"transposed_by_index", 2, 1, {{4, 1.0f}, {6, 0.3f}}, {"--set", "4=1", "--set", "detune=0.3"},
-                               333, 0.1}),
+                               333, 0.1},
+                    // Values in their units are the normalised values of the units' laws: Output's decibels are
+                    // those of the engine's gain, 0.5 · 10^(dB/40).
+                    DirectCase{"values_in_their_units", 2, 1,
+                               {{0, static_cast<float>(0.5 * std::pow(10.0, -6.0 / 40.0))}, {1, 0.5f}, {2, 0.6f},
+                                {4, 0.25f}, {5, 0.625f}, {6, 0.3f}},
+                               {"--set", "output=-6dB", "--set", "mix=50%", "--set", "decay=60 %", "--set",
+                                "transpose=-12st", "--set", "TUNE=+25C", "--set", "detune=30%"},
+                               256, 0.2}),
     [](const testing::TestParamInfo<DirectCase>& info) { return std::string(info.param.name); });
 
 TEST(ThroughOurPlugin, BypassSetOnTheCommandLineHoldsAfterSwitchingOn) {
@@ -149,6 +157,33 @@ TEST(OurPlugin, InfoSaysIndexEightCarriesNothing) {
     ++count;
   }
   EXPECT_EQ(count, 1u);
+}
+
+// info with --program and --set shows the values and texts they give, so a program can be read without a host.
+TEST(OurPlugin, InfoShowsWhatAProgramAndSettingsGive) {
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<const char*> lines;
+  };
+  const Case cases[] = {
+      {{}, {"      2  Decay      %           25.00000  0.250000\n", "      0  Default  (current)\n"}},
+      {{"--program", "4"},
+       {"      2  Decay      %           75.00000  0.750000\n", "      3  Damp       %           20.00000  0.200000\n",
+        "      4  Transpose  semi-tones  -24.0000  0.000000\n", "      4  Almost reverb  (current)\n"}},
+      {{"--program", "Almost reverb", "--set", "transpose=-12st", "--set", "tune=+25c", "--set", "output=0dB",
+        "--set", "mix=50%", "--set", "bypass=on"},
+       {"      0  Output     dB          0.000000  0.500000\n", "      1  Mix        %           50.00000  0.500000\n",
+        "      2  Decay      %           75.00000  0.750000\n", "      4  Transpose  semi-tones  -12.0000  0.250000\n",
+        "      5  Tune       cents       25.00000  0.625000\n", "      7  Bypass                 bypassed  1.000000\n",
+        "      4  Almost reverb  (current)\n"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments{"info"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const HostRun run = runHost(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char* line : c.lines) EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
+  }
 }
 
 TEST(OurPlugin, DemoRendersTheSixFactoryPrograms) {
