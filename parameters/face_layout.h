@@ -43,6 +43,18 @@ constexpr FaceArea kBypassLamp{155, 135, 165, 145};
 constexpr FaceArea kAboutTrigger{30, 31, 389, 47};
 constexpr FaceArea kAboutPlate{30, 10, 290, 214};
 
+// The sizes the face is painted at, as a percentage of the sizes above: every picture exists at each, drawn from
+// the same artwork, and an editor at any other factor shows the nearest of them at or above it.
+constexpr int kPaintedScales[] = {100, 150, 200};
+
+// A length of the face at `percent`, to the nearest pixel (a half pixel rounds up), so every control, cap and
+// picture lands on the same pixel in the editor and in the painter.
+constexpr int scaledLength(int length, int percent) { return (length * percent * 2 + 100) / 200; }
+constexpr FaceArea scaledArea(const FaceArea& area, int percent) {
+  return {scaledLength(area.left, percent), scaledLength(area.top, percent), scaledLength(area.right, percent),
+          scaledLength(area.bottom, percent)};
+}
+
 // `area` cut to the frame.
 constexpr FaceArea insideFace(const FaceArea& area) {
   return {area.left < 0 ? 0 : area.left, area.top < 0 ? 0 : area.top,

@@ -1,16 +1,18 @@
 #include "embedded_bitmaps.h"
 
-// Each picture's bytes are generated from its BMP file at build time.
-#define RESONANCE_EMBEDDED_BITMAP(symbol)          \
-  extern const unsigned char symbol##BitmapData[]; \
-  extern const std::size_t symbol##BitmapSize;
-RESONANCE_EMBEDDED_BITMAP(background)
-RESONANCE_EMBEDDED_BITMAP(largeDot)
-RESONANCE_EMBEDDED_BITMAP(smallDot)
-RESONANCE_EMBEDDED_BITMAP(led)
-RESONANCE_EMBEDDED_BITMAP(bypass)
-RESONANCE_EMBEDDED_BITMAP(about)
-#undef RESONANCE_EMBEDDED_BITMAP
+#include "bitmap_list.h"
+
+// Each picture's bytes are generated from its file at build time (resources/CMakeLists.txt).
+#define RESONANCE_EMBEDDED_SET(number, file, constant, percent) \
+  extern const unsigned char bitmap_##file##_##percent##Data[];  \
+  extern const std::size_t bitmap_##file##_##percent##Size;
+#define RESONANCE_EMBEDDED_LARGER_SETS(number, file, constant) \
+  RESONANCE_EMBEDDED_SET(number, file, constant, 150) RESONANCE_EMBEDDED_SET(number, file, constant, 200)
+RESONANCE_BITMAPS(RESONANCE_EMBEDDED_LARGER_SETS)
+#if defined(RESONANCE_EMBEDS_FIRST_SET)
+#define RESONANCE_EMBEDDED_FIRST_SET(number, file, constant) RESONANCE_EMBEDDED_SET(number, file, constant, 100)
+RESONANCE_BITMAPS(RESONANCE_EMBEDDED_FIRST_SET)
+#endif
 
 namespace {
 
@@ -20,11 +22,19 @@ struct EmbeddedBitmap {
   const std::size_t* size;
 };
 
+#define RESONANCE_EMBEDDED_ENTRY(number, file, percent) \
+  {scaledBitmapId(number, percent), bitmap_##file##_##percent##Data, &bitmap_##file##_##percent##Size},
+#define RESONANCE_LARGER_ENTRIES(number, file, constant) \
+  RESONANCE_EMBEDDED_ENTRY(number, file, 150) RESONANCE_EMBEDDED_ENTRY(number, file, 200)
+#define RESONANCE_FIRST_ENTRY(number, file, constant) RESONANCE_EMBEDDED_ENTRY(number, file, 100)
+
+// On Windows the pictures at 100 % are resources of the library, found through the module handle, so only the
+// larger sets are here.
 const EmbeddedBitmap embeddedBitmaps[] = {
-    {128, backgroundBitmapData, &backgroundBitmapSize}, {129, largeDotBitmapData, &largeDotBitmapSize},
-    {130, smallDotBitmapData, &smallDotBitmapSize},     {131, ledBitmapData, &ledBitmapSize},
-    {132, bypassBitmapData, &bypassBitmapSize},         {200, aboutBitmapData, &aboutBitmapSize},
-};
+#if defined(RESONANCE_EMBEDS_FIRST_SET)
+    RESONANCE_BITMAPS(RESONANCE_FIRST_ENTRY)
+#endif
+    RESONANCE_BITMAPS(RESONANCE_LARGER_ENTRIES)};
 
 }  // namespace
 

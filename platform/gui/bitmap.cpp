@@ -44,21 +44,22 @@ std::vector<unsigned char> fileOfResource(const unsigned char* info, std::size_t
 
 }  // namespace
 
+CBitmap::CBitmap(std::int32_t resourceId) {
 #if defined(_WIN32)
-CBitmap::CBitmap(std::int32_t resourceId) {
-  HRSRC found = FindResourceW(hInstance, MAKEINTRESOURCEW(resourceId), MAKEINTRESOURCEW(2) /* RT_BITMAP */);
-  if (!found) return;
-  HGLOBAL loaded = LoadResource(hInstance, found);
-  const auto* info = loaded ? static_cast<const unsigned char*>(LockResource(loaded)) : nullptr;
-  const DWORD infoSize = SizeofResource(hInstance, found);
-  const std::vector<unsigned char> file = fileOfResource(info, infoSize);
-  if (file.empty() || !readSize(file.data(), file.size(), width, height)) return;
-  source = info;
-  sourceSize = infoSize;
-  decoded = false;
-}
-#else
-CBitmap::CBitmap(std::int32_t resourceId) {
+  // A number that names no RT_BITMAP resource may still name a picture the library carries of its own.
+  if (HRSRC found = FindResourceW(hInstance, MAKEINTRESOURCEW(resourceId), MAKEINTRESOURCEW(2) /* RT_BITMAP */)) {
+    HGLOBAL loaded = LoadResource(hInstance, found);
+    const auto* info = loaded ? static_cast<const unsigned char*>(LockResource(loaded)) : nullptr;
+    const DWORD infoSize = SizeofResource(hInstance, found);
+    const std::vector<unsigned char> file = fileOfResource(info, infoSize);
+    if (file.empty() || !readSize(file.data(), file.size(), width, height)) return;
+    source = info;
+    sourceSize = infoSize;
+    resource = true;
+    decoded = false;
+    return;
+  }
+#endif
   BitmapResourceLookup lookup = getBitmapResourceLookup();
   const unsigned char* data = nullptr;
   std::size_t size = 0;
@@ -67,7 +68,6 @@ CBitmap::CBitmap(std::int32_t resourceId) {
   sourceSize = size;
   decoded = false;
 }
-#endif
 
 CBitmap::CBitmap(const unsigned char* data, std::size_t size) {
   if (data && readSize(data, size, width, height) && !decode(data, size)) {
@@ -78,10 +78,26 @@ CBitmap::CBitmap(const unsigned char* data, std::size_t size) {
 }
 
 bool CBitmap::readSize(const unsigned char* data, std::size_t size, std::int32_t& width, std::int32_t& height) {
-  // Only BMP files carry our pictures, and only the BMP decoder is compiled in. A file that is not a 24-bit
-  // uncompressed one, or that ends before its last row, is refused here: the decoder would read the missing
-  // rows as black rather than fail.
-  if (size < 54 || size > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
+  if (size > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
+  // The larger pictures are PNG files: 8 bits per channel, RGB, at most 16384 pixels each way. The decoder
+  // refuses one that ends early, and the picture is then black.
+  static const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (size >= 33 && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0) {
+    auto be32 = [data](std::size_t at) {
+      return static_cast<std::uint32_t>(data[at]) << 24 | static_cast<std::uint32_t>(data[at + 1]) << 16 |
+             static_cast<std::uint32_t>(data[at + 2]) << 8 | static_cast<std::uint32_t>(data[at + 3]);
+    };
+    if (std::memcmp(data + 12, "IHDR", 4) != 0 || data[24] != 8 || data[25] != 2) return false;
+    const std::uint32_t fileWidth = be32(16);
+    const std::uint32_t fileHeight = be32(20);
+    if (fileWidth == 0 || fileHeight == 0 || fileWidth > 16384 || fileHeight > 16384) return false;
+    width = static_cast<std::int32_t>(fileWidth);
+    height = static_cast<std::int32_t>(fileHeight);
+    return true;
+  }
+  // The pictures at 100 % are BMP files. One that is not a 24-bit uncompressed one, or that ends before its last
+  // row, is refused here: the decoder would read the missing rows as black rather than fail.
+  if (size < 54) return false;
   auto u32 = [data](std::size_t at) {
     return static_cast<std::uint32_t>(data[at]) | (static_cast<std::uint32_t>(data[at + 1]) << 8) |
            (static_cast<std::uint32_t>(data[at + 2]) << 16) | (static_cast<std::uint32_t>(data[at + 3]) << 24);
@@ -122,11 +138,13 @@ bool CBitmap::decode(const unsigned char* data, std::size_t size) const {
 void CBitmap::decodeSource() const {
   decoded = true;
 #if defined(_WIN32)
-  const std::vector<unsigned char> file = fileOfResource(source, sourceSize);
-  decode(file.data(), file.size());
-#else
-  decode(source, sourceSize);
+  if (resource) {
+    const std::vector<unsigned char> file = fileOfResource(source, sourceSize);
+    decode(file.data(), file.size());
+    return;
+  }
 #endif
+  decode(source, sourceSize);
 }
 
 void CBitmap::forget() {

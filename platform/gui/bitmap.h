@@ -1,4 +1,5 @@
-// A picture decoded from a 24-bit uncompressed BMP file, shared by reference count between its users.
+// A picture decoded from a 24-bit uncompressed BMP file or an 8-bit RGB PNG file, shared by reference count between
+// its users.
 #pragma once
 
 #include <cstddef>
@@ -14,12 +15,12 @@ class CDrawContext;
 // Every operation runs on the host's user-interface thread.
 class CBitmap {
  public:
-  // The bitmap resource `resourceId` through the installed lookup (on Windows: the RT_BITMAP resource of the
-  // module `hInstance`); 0 x 0 when it is missing or unreadable. Only its size is read now: the pixels are
+  // The bitmap resource `resourceId`: on Windows the RT_BITMAP resource of the module `hInstance` where there is
+  // one, else (and on every other platform) through the installed lookup; 0 x 0 when it is missing or unreadable. Only its size is read now: the pixels are
   // decoded when first drawn or read, so an editor that is never shown holds no picture. The resource's bytes
   // belong to the library and stay for its life.
   explicit CBitmap(std::int32_t resourceId);
-  // Decodes a BMP file held in memory; 0 x 0 when it is not one.
+  // Decodes a BMP or PNG file held in memory; 0 x 0 when it is neither.
   CBitmap(const unsigned char* data, std::size_t size);
 
   CBitmap(const CBitmap&) = delete;
@@ -49,16 +50,19 @@ class CBitmap {
 
  private:
   ~CBitmap() = default;
-  // The size of a BMP file this kit takes (24-bit, uncompressed, every row there), or false.
+  // The size of a file this kit takes (a 24-bit uncompressed BMP with every row there, or an 8-bit RGB PNG), or
+  // false.
   static bool readSize(const unsigned char* data, std::size_t size, std::int32_t& width, std::int32_t& height);
   bool decode(const unsigned char* data, std::size_t size) const;
   void decodeSource() const;
 
-  // Decoded on first use from `source` (a file, or on Windows a resource without its file header), then kept.
+  // Decoded on first use from `source` (a file, or on Windows an RT_BITMAP resource, a BMP file without its file
+  // header), then kept.
   mutable std::vector<CPixel> pixels;
   mutable bool decoded = true;
   const unsigned char* source = nullptr;
   std::size_t sourceSize = 0;
+  bool resource = false;
   std::int32_t width = 0;
   std::int32_t height = 0;
   int references = 1;

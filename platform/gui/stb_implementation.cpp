@@ -1,6 +1,7 @@
 // The implementations of the stb headers the kit uses, compiled once here (with warnings off for this file).
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP
+#define STBI_ONLY_PNG
 #define STBI_NO_STDIO
 #include <stb/stb_image.h>
 

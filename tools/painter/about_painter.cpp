@@ -15,13 +15,16 @@ constexpr double kPlateLeft = 22, kPlateTop = 30, kPlateWidth = 216, kPlateHeigh
 constexpr Rgb kEngraving{38, 40, 46};
 
 // Dark felt: a noisy base with short stray fibres, lighter and darker.
-void paintFelt(cairo_surface_t* surface) {
+// The noise has one grain per pixel of the plate at its own size, the fibres are drawn at the plate's scale.
+void paintFelt(cairo_surface_t* surface, double scale) {
   cairo_surface_flush(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
   Random random(7);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
       const double n = random.between(-7, 7);
       const auto channel = [n](double base) { return static_cast<std::uint32_t>(std::lround(base + n)); };
       reinterpret_cast<std::uint32_t*>(data + y * stride)[x] =
@@ -29,14 +32,18 @@ void paintFelt(cairo_surface_t* surface) {
     }
   }
   cairo_surface_mark_dirty(surface);
+  // The fibres lie where they lie on the plate at its first size: they take the numbers that follow its noise.
+  Random fibres(7);
+  for (int i = 0; i < kWidth * kHeight; ++i) fibres.uniform();
   cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, scale, scale);
   cairo_set_line_width(cr, 0.7);
   for (int i = 0; i < 900; ++i) {
-    const double x = random.between(0, kWidth);
-    const double y = random.between(0, kHeight);
-    const double angle = random.between(0, kPi);
-    const double length = random.between(1.5, 4.5);
-    if (random.uniform() < 0.5) cairo_set_source_rgba(cr, 0.5, 0.53, 0.58, 0.18);
+    const double x = fibres.between(0, kWidth);
+    const double y = fibres.between(0, kHeight);
+    const double angle = fibres.between(0, kPi);
+    const double length = fibres.between(1.5, 4.5);
+    if (fibres.uniform() < 0.5) cairo_set_source_rgba(cr, 0.5, 0.53, 0.58, 0.18);
     else cairo_set_source_rgba(cr, 0.05, 0.05, 0.07, 0.3);
     cairo_move_to(cr, x, y);
     cairo_line_to(cr, x + length * std::cos(angle), y + length * std::sin(angle));
@@ -152,12 +159,16 @@ void engrave(cairo_t* cr, const std::string& text, double baseline, Typeface typ
 
 void paintAboutPlate(cairo_t* cr, const std::string& version, cairo_surface_t* face, int left, int top) {
   // The felt panel takes the place and curved corners of the orange box; the face shows in the corners.
-  cairo_set_source_surface(cr, face, -left, -top);
+  setDeviceSource(cr, face, -left, -top);
   cairo_paint(cr);
-  cairo_surface_t* felt = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
-  paintFelt(felt);
+  cairo_surface_t* target = cairo_get_target(cr);
+  cairo_matrix_t scale;
+  cairo_get_matrix(cr, &scale);
+  cairo_surface_t* felt = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(target),
+                                                     cairo_image_surface_get_height(target));
+  paintFelt(felt, scale.xx);
   panelShape(cr);
-  cairo_set_source_surface(cr, felt, 0, 0);
+  setDeviceSource(cr, felt, 0, 0);
   cairo_fill(cr);
   cairo_surface_destroy(felt);
   cairo_save(cr);

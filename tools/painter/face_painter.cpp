@@ -108,13 +108,17 @@ void paintBox(cairo_t* cr) {
   boxShape(cr);
   fillLinear(cr, 0, kBox.top, kOrangeTop, 0, kBox.bottom, kOrangeBottom);
   // A faint grain in the paint, so the box reads as a lacquered object rather than a flat colour: light and dark
-  // specks of low opacity, premultiplied as cairo keeps them.
-  cairo_surface_t* grain = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kFaceWidth, kFaceHeight);
+  // specks of low opacity, premultiplied as cairo keeps them. One speck per pixel of the picture at its own size,
+  // so the grain is as fine at every scale.
+  cairo_surface_t* target = cairo_get_target(cr);
+  const int width = cairo_image_surface_get_width(target);
+  const int height = cairo_image_surface_get_height(target);
+  cairo_surface_t* grain = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   unsigned char* data = cairo_image_surface_get_data(grain);
   const int stride = cairo_image_surface_get_stride(grain);
   Random random(3);
-  for (int y = 0; y < kFaceHeight; ++y)
-    for (int x = 0; x < kFaceWidth; ++x) {
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
       const double n = random.between(-1, 1);
       const double alpha = n > 0 ? 0.05 * n : -0.06 * n;
       const Rgb speck = n > 0 ? Rgb{255, 230, 180} : Rgb{76, 26, 0};
@@ -127,7 +131,7 @@ void paintBox(cairo_t* cr) {
     }
   cairo_surface_mark_dirty(grain);
   boxShape(cr);
-  cairo_set_source_surface(cr, grain, 0, 0);
+  setDeviceSource(cr, grain, 0, 0);
   cairo_fill(cr);
   cairo_surface_destroy(grain);
   // Lit from the upper left: a bright inner edge at the top fading out, a dark rim all round.
@@ -336,9 +340,9 @@ void paintFace(cairo_t* cr, const FaceState& state) {
   drawText(cr, "twelve sympathetic strings", kBox.centreX(), 202, Align::centre, 0.3);
 }
 
-void paintDot(cairo_surface_t* surface, int size) {
+void paintDot(cairo_surface_t* surface, int size, int percent) {
   const double centre = size / 2.0;
-  const double radius = size / 2.0 - (size > 7 ? 0.55 : 0.35);
+  const double radius = size / 2.0 - (size > scaledLength(7, percent) ? 0.55 : 0.35) * (percent / 100.0);
   // How much of each pixel the disc covers, kept apart so that untouched pixels can be made pure white.
   cairo_surface_t* coverage = cairo_image_surface_create(CAIRO_FORMAT_A8, size, size);
   cairo_t* c = cairo_create(coverage);

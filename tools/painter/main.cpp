@@ -1,4 +1,5 @@
-// Paints the editor's six bitmaps into a folder (the repository's resources/), and on request pictures for a
+// Paints the editor's six bitmaps into a folder (the repository's resources/), at 100 % and in the larger sets
+// (150 % and 200 %, from the same artwork), and on request pictures for a
 // person to check them by: the face with every control's rectangle outlined, the face as the editor shows it in
 // both bypass states, and the about plate over the face.
 // Usage: resonance_painter OUT_DIR [--review DIR]
@@ -21,9 +22,10 @@ cairo_surface_t* newSurface(int width, int height) {
   return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
 }
 
-cairo_surface_t* paintedFace(const FaceState& state) {
-  cairo_surface_t* surface = newSurface(kFaceWidth, kFaceHeight);
+cairo_surface_t* paintedFace(const FaceState& state, int percent) {
+  cairo_surface_t* surface = newSurface(scaledLength(kFaceWidth, percent), scaledLength(kFaceHeight, percent));
   cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, percent / 100.0, percent / 100.0);
   paintFace(cr, state);
   cairo_destroy(cr);
   return surface;
@@ -47,10 +49,13 @@ cairo_surface_t* twoFrames(cairo_surface_t* upper, cairo_surface_t* lower, const
   return frames;
 }
 
-bool save(const std::string& folder, const char* name, cairo_surface_t* surface) {
-  const std::string path = folder + "/" + name;
-  const bool ok = writeBmp(path, surface, 0, 0, cairo_image_surface_get_width(surface),
-                           cairo_image_surface_get_height(surface));
+// The pictures at 100 % are the library's BMP files; the larger sets are PNG files of their own, NAME_PERCENT.png,
+// which keep the library small.
+bool save(const std::string& folder, const char* name, int percent, cairo_surface_t* surface) {
+  const std::string path = folder + "/" + name + (percent == 100 ? ".bmp" : "_" + std::to_string(percent) + ".png");
+  const bool ok = percent == 100 ? writeBmp(path, surface, 0, 0, cairo_image_surface_get_width(surface),
+                                            cairo_image_surface_get_height(surface))
+                                 : cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
   if (!ok) std::fprintf(stderr, "resonance_painter: cannot write %s\n", path.c_str());
   return ok;
 }
@@ -199,32 +204,39 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  cairo_surface_t* face = paintedFace(FaceState{});
-  cairo_surface_t* faceLit = paintedFace(FaceState{false, true});
-  cairo_surface_t* facePressed = paintedFace(FaceState{true, false});
-  Pictures pictures{face,
-                    newSurface(kLargeDotSize, kLargeDotSize),
-                    newSurface(kSmallDotSize, kSmallDotSize),
-                    twoFrames(face, faceLit, kBypassLamp),
-                    twoFrames(face, facePressed, kBypassKey),
-                    newSurface(kAboutPlate.width(), kAboutPlate.height())};
-  paintDot(pictures.largeDot, kLargeDotSize);
-  paintDot(pictures.smallDot, kSmallDotSize);
-  cairo_t* cr = cairo_create(pictures.about);
-  paintAboutPlate(cr, RESONANCE_VERSION, face, kAboutPlate.left, kAboutPlate.top);
-  cairo_destroy(cr);
+  bool ok = true;
+  for (int percent : kPaintedScales) {
+    cairo_surface_t* face = paintedFace(FaceState{}, percent);
+    cairo_surface_t* faceLit = paintedFace(FaceState{false, true}, percent);
+    cairo_surface_t* facePressed = paintedFace(FaceState{true, false}, percent);
+    const int largeDot = scaledLength(kLargeDotSize, percent);
+    const int smallDot = scaledLength(kSmallDotSize, percent);
+    const FaceArea plate = scaledArea(kAboutPlate, percent);
+    Pictures pictures{face,
+                      newSurface(largeDot, largeDot),
+                      newSurface(smallDot, smallDot),
+                      twoFrames(face, faceLit, scaledArea(kBypassLamp, percent)),
+                      twoFrames(face, facePressed, scaledArea(kBypassKey, percent)),
+                      newSurface(plate.width(), plate.height())};
+    paintDot(pictures.largeDot, largeDot, percent);
+    paintDot(pictures.smallDot, smallDot, percent);
+    cairo_t* cr = cairo_create(pictures.about);
+    cairo_scale(cr, percent / 100.0, percent / 100.0);
+    paintAboutPlate(cr, RESONANCE_VERSION, face, kAboutPlate.left, kAboutPlate.top);
+    cairo_destroy(cr);
 
-  bool ok = save(out, "background.bmp", pictures.face);
-  ok = save(out, "large_dot.bmp", pictures.largeDot) && ok;
-  ok = save(out, "small_dot.bmp", pictures.smallDot) && ok;
-  ok = save(out, "led.bmp", pictures.led) && ok;
-  ok = save(out, "bypass.bmp", pictures.bypass) && ok;
-  ok = save(out, "about.bmp", pictures.about) && ok;
-  if (!review.empty()) ok = writeReview(review, pictures) && ok;
+    ok = save(out, "background", percent, pictures.face) && ok;
+    ok = save(out, "large_dot", percent, pictures.largeDot) && ok;
+    ok = save(out, "small_dot", percent, pictures.smallDot) && ok;
+    ok = save(out, "led", percent, pictures.led) && ok;
+    ok = save(out, "bypass", percent, pictures.bypass) && ok;
+    ok = save(out, "about", percent, pictures.about) && ok;
+    if (percent == 100 && !review.empty()) ok = writeReview(review, pictures) && ok;
 
-  for (cairo_surface_t* surface : {faceLit, facePressed, pictures.face, pictures.largeDot, pictures.smallDot,
-                                   pictures.led, pictures.bypass, pictures.about})
-    cairo_surface_destroy(surface);
+    for (cairo_surface_t* surface : {faceLit, facePressed, pictures.face, pictures.largeDot, pictures.smallDot,
+                                     pictures.led, pictures.bypass, pictures.about})
+      cairo_surface_destroy(surface);
+  }
   releaseFonts();
   return ok ? 0 : 1;
 }

@@ -130,24 +130,30 @@ void castShadow(cairo_t* cr, const std::function<void(cairo_t*)>& shape, double 
   const int height = cairo_image_surface_get_height(target);
 
   // The shape's coverage, blurred by three box passes each way (close to a Gaussian), becomes the shadow's mask.
+  // It is drawn at the picture's own scale, and the blur reaches as far on the picture at every size.
+  cairo_matrix_t scale;
+  cairo_get_matrix(cr, &scale);
   cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
   cairo_t* m = cairo_create(mask);
+  cairo_set_matrix(m, &scale);
   cairo_translate(m, dx, dy);
   shape(m);
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   cairo_fill_extents(m, &x1, &y1, &x2, &y2);
+  cairo_user_to_device(m, &x1, &y1);
+  cairo_user_to_device(m, &x2, &y2);
   cairo_set_source_rgba(m, 0, 0, 0, 1);
   cairo_fill(m);
   cairo_destroy(m);
   cairo_surface_flush(mask);
 
   // Only the shape's moved extent, widened by the reach of the blur, can change.
-  const int radius = std::max(0, static_cast<int>(std::lround(blur / 2.0)));
+  const int radius = std::max(0, static_cast<int>(std::lround(blur * scale.xx / 2.0)));
   const int reach = 3 * radius + 2;
-  const int left = std::clamp(static_cast<int>(std::floor(x1 + dx)) - reach, 0, width);
-  const int top = std::clamp(static_cast<int>(std::floor(y1 + dy)) - reach, 0, height);
-  const int right = std::clamp(static_cast<int>(std::ceil(x2 + dx)) + reach, 0, width);
-  const int bottom = std::clamp(static_cast<int>(std::ceil(y2 + dy)) + reach, 0, height);
+  const int left = std::clamp(static_cast<int>(std::floor(x1)) - reach, 0, width);
+  const int top = std::clamp(static_cast<int>(std::floor(y1)) - reach, 0, height);
+  const int right = std::clamp(static_cast<int>(std::ceil(x2)) + reach, 0, width);
+  const int bottom = std::clamp(static_cast<int>(std::ceil(y2)) + reach, 0, height);
   const int w = right - left;
   const int h = bottom - top;
   if (w <= 0 || h <= 0) {
@@ -185,4 +191,16 @@ void strokeShaded(cairo_t* cr, double top, double bottom, std::initializer_list<
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
   cairo_pattern_destroy(shade);
+}
+
+void setDeviceSource(cairo_t* cr, cairo_surface_t* surface, double x, double y) {
+  cairo_matrix_t scale;
+  cairo_get_matrix(cr, &scale);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+  cairo_matrix_t toPattern;
+  cairo_matrix_init_scale(&toPattern, scale.xx, scale.yy);
+  cairo_matrix_translate(&toPattern, -x, -y);
+  cairo_pattern_set_matrix(pattern, &toPattern);
+  cairo_set_source(cr, pattern);
+  cairo_pattern_destroy(pattern);
 }

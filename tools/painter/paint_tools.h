@@ -34,6 +34,10 @@ struct ShadeStop {
 // painter lights an edge, bright where it faces the light and dark where it turns away.
 void strokeShaded(cairo_t* cr, double top, double bottom, std::initializer_list<ShadeStop> stops);
 
+// Makes `surface`, whose pixels are those of the picture being painted (already at its scale), the source with its
+// top left corner at (`x`, `y`) of the artwork: a texture made pixel by pixel at the picture's own size.
+void setDeviceSource(cairo_t* cr, cairo_surface_t* surface, double x, double y);
+
 // Darkens what lies under `shape`, moved by (`dx`, `dy`) and blurred over about `blur` pixels.
 void castShadow(cairo_t* cr, const std::function<void(cairo_t*)>& shape, double dx, double dy, double blur,
                 double opacity);
