@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "aeffect.h"
-#include "aeffguieditor.h"
 #include "frame.h"
+#include "resonance_editor.h"
 #include "resonance_effect.h"
 
 class OpenEditor {
@@ -20,7 +20,7 @@ class OpenEditor {
     return record->dispatcher(record, opcode, 0, 0, ptr, 0.0f);
   }
   void setParameter(VstInt32 index, float value) { record->setParameter(record, index, value); }
-  CFrame* frame() { return static_cast<AEffGUIEditor*>(effect.getEditor())->getFrame(); }
+  CFrame* frame() { return static_cast<ResonanceEditor*>(effect.getEditor())->getFrame(); }
 
  private:
   static VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {

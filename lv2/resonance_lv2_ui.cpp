@@ -10,18 +10,16 @@
 #include <memory>
 #include <new>
 
-#include "frame.h"
 #include "lv2_uri.h"
 #include "port_units.h"
-#include "resonance_editor.h"
 #include "resonance_program.h"
-#include "window_x11.h"
+#include "resonance_view.h"
 
 namespace {
 
 class UiInstance final : public ParameterController {
  public:
-  UiInstance(LV2UI_Write_Function write, LV2UI_Controller host) : write(write), host(host) {
+  UiInstance(LV2UI_Write_Function write, LV2UI_Controller host) : view(*this), write(write), host(host) {
     // Program 0 and bypass off, as the effect starts, until the host's port events say otherwise.
     for (std::int32_t k = 0; k < kNumProgramValues; ++k) values[k] = kFactoryPrograms[0].values[k];
   }
@@ -39,14 +37,10 @@ class UiInstance final : public ParameterController {
 
   void show(std::int32_t index, float value) {
     values[index] = value;
-    editor->setParameter(index, value);
+    view.setParameter(index);
   }
 
-  X11Window* window() const {
-    return editor->getFrame() ? dynamic_cast<X11Window*>(editor->getFrame()->getWindow()) : nullptr;
-  }
-
-  std::unique_ptr<ResonanceEditor> editor;
+  ResonanceView view;
 
  private:
   LV2UI_Write_Function write;
@@ -72,18 +66,16 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* plu
   std::unique_ptr<UiInstance> ui;
   try {
     ui.reset(new UiInstance(write, controller));
-    ui->editor.reset(new ResonanceEditor(nullptr, *ui));
+    ui->view.open(parent);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  ERect* rect = nullptr;
-  ui->editor->getRect(&rect);
-  ui->editor->open(parent);
-  X11Window* window = ui->window();
-  if (!window || !window->isAlive()) return nullptr;
-  *widget = reinterpret_cast<LV2UI_Widget>(static_cast<std::uintptr_t>(window->getWindowId()));
+  // No window in the host's (an offscreen face is no use here), or one already lost.
+  const std::uintptr_t window = ui->view.nativeWindow();
+  if (!window || !ui->view.isAlive()) return nullptr;
+  *widget = reinterpret_cast<LV2UI_Widget>(window);
   if (auto* resize = static_cast<const LV2UI_Resize*>(feature(features, LV2_UI__resize)))
-    resize->ui_resize(resize->handle, rect->right - rect->left, rect->bottom - rect->top);
+    resize->ui_resize(resize->handle, ui->view.width(), ui->view.height());
   return ui.release();
 }
 
@@ -98,9 +90,8 @@ void portEvent(LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t forma
 // The host's idle call: the editor's input and redraws. Answers 1 once the window is gone.
 int idle(LV2UI_Handle handle) {
   auto* ui = static_cast<UiInstance*>(handle);
-  ui->editor->idle();
-  X11Window* window = ui->window();
-  return window && window->isAlive() ? 0 : 1;
+  ui->view.idle();
+  return ui->view.isAlive() ? 0 : 1;
 }
 
 const LV2UI_Idle_Interface kIdle = {idle};

@@ -27,6 +27,11 @@ ResonanceEffect::ResonanceEffect(audioMasterCallback audioMaster)
   core.setObserver(this);
 }
 
+ResonanceEffect::~ResonanceEffect() {
+  delete editor;
+  editor = nullptr;
+}
+
 void ResonanceEffect::getParameterName(VstInt32 index, char* text) {
   if (isNamedParameter(index)) std::strcpy(text, kParameterTable[index].name);
 }

@@ -11,6 +11,8 @@
 class ResonanceEffect : public AudioEffectX, public ParameterController, private ParameterObserver {
  public:
   explicit ResonanceEffect(audioMasterCallback audioMaster);
+  // The editor goes first, while the effect it speaks to is whole.
+  ~ResonanceEffect() override;
 
   // Either thread: the host's automation, the editor, a program change.
   void setParameter(VstInt32 index, float value) override { core.setParameter(index, value); }

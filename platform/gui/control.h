@@ -26,6 +26,9 @@ class CControl : public CView {
   float getDefaultValue() const { return defaultValue; }
 
   std::int32_t getTag() const { return tag; }
+  // Tell the listener where a gesture begins and ends.
+  void beginEdit();
+  void endEdit();
   CControlListener* getListener() const { return listener; }
 
   // Swaps the background, taking a reference on the new one and giving back the old one's.

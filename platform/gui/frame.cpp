@@ -7,9 +7,8 @@
 #include "view.h"
 #include "window.h"
 
-CFrame::CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor)
+CFrame::CFrame(const CRect& size, void* parentWindow)
     : size(size),
-      editor(editor),
       pixels(static_cast<std::size_t>(std::max(size.width(), 0)) * static_cast<std::size_t>(std::max(size.height(), 0))),
       context(pixels.data(), std::max(size.width(), 0), std::max(size.height(), 0)) {
   window = Window::create(*this, parentWindow);

@@ -11,7 +11,6 @@
 #include "draw_context.h"
 #include "rect.h"
 
-class AEffGUIEditor;
 class CBitmap;
 class CView;
 class Window;
@@ -21,7 +20,7 @@ class CFrame {
  public:
   // `size` places the frame in `parentWindow` (the host's window, or null for none); views use coordinates of
   // the frame itself, whose top left corner is (0, 0).
-  CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor);
+  CFrame(const CRect& size, void* parentWindow);
   // Deletes every view it holds and gives back its reference to the background.
   ~CFrame();
 
@@ -68,7 +67,6 @@ class CFrame {
   CPixel getPixel(std::int32_t x, std::int32_t y) const { return pixels[y * size.width() + x]; }
   CDrawContext* getDrawContext() { return &context; }
   Window* getWindow() const { return window.get(); }
-  AEffGUIEditor* getEditor() const { return editor; }
   std::int32_t getKnobMode() const;
 
  private:
@@ -77,7 +75,6 @@ class CFrame {
   CView* viewAt(const CPoint& where) const;
 
   CRect size;
-  AEffGUIEditor* editor;
   std::vector<CPixel> pixels;
   CDrawContext context;
   std::vector<CRect> presentedAreas;  // kept between presents so presenting allocates nothing once warm

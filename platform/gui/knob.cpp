@@ -71,7 +71,9 @@ void CKnob::changeValue(CDrawContext* context, double newValue) {
 bool CKnob::mouse(CDrawContext* context, const CPoint& where, CButtonState buttons) {
   if (!(buttons & kLButton)) return false;
   if (buttons == (kLButton | kControl)) {
+    beginEdit();
     changeValue(context, defaultValue);
+    endEdit();
     return false;
   }
   std::int32_t mode = frame ? frame->getKnobMode() : getProcessKnobMode();
@@ -80,6 +82,8 @@ bool CKnob::mouse(CDrawContext* context, const CPoint& where, CButtonState butto
   if (buttons & kAlt) mode = (mode == kLinearMode) ? kCircularMode : kLinearMode;
   lastPoint = where;
   lastAngle = pointerAngle(where);
+  // The drag is one gesture, from this press to its release.
+  beginEdit();
   if (mode == kLinearMode) {
     drag = Drag::linear;
   } else if (mode == kRelativCircularMode) {
@@ -130,10 +134,14 @@ void CKnob::mouseMoved(CDrawContext* context, const CPoint& where, CButtonState 
 bool CKnob::onWheel(CDrawContext* context, const CPoint& /*where*/, float notches, CButtonState buttons) {
   if (drag != Drag::none) return false;
   const double perRange = (buttons & kShift) ? kFineNotchesPerRange : kNotchesPerRange;
+  beginEdit();
   changeValue(context, shownValue() + static_cast<double>(notches) * (vmax - vmin) / perRange);
+  endEdit();
   return true;
 }
 
 void CKnob::mouseUp(CDrawContext* /*context*/, const CPoint& /*where*/, CButtonState /*buttons*/) {
+  if (drag == Drag::none) return;
   drag = Drag::none;
+  endEdit();
 }

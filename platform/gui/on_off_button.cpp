@@ -15,8 +15,10 @@ void COnOffButton::draw(CDrawContext* context) {
 bool COnOffButton::mouse(CDrawContext* context, const CPoint& /*where*/, CButtonState buttons) {
   if (!(buttons & kLButton)) return false;
   // Whatever is not 0 shows the lower picture, so it counts as on and turns off.
+  beginEdit();
   setValue(getValue() == 0.0f ? 1.0f : 0.0f);
   update(context);
   if (listener) listener->valueChanged(context, this);
+  endEdit();
   return false;
 }

@@ -19,6 +19,10 @@ class Window {
   virtual void present(const CPixel* pixels, std::int32_t width, std::int32_t height, const CRect& area) = 0;
   // Delivers the platform's pending input to the frame.
   virtual void pumpEvents() = 0;
+  // The window in the platform's terms (an X11 Window id, an HWND), 0 for one with no screen.
+  virtual std::uintptr_t nativeHandle() const { return 0; }
+  // False once the window can no longer be seen (its connection lost, the host's window gone).
+  virtual bool isAlive() const { return true; }
 
   // The window for `frame` inside `parent`, the host's window (on Linux its X11 Window id, on Windows its HWND):
   // a child window of it; an offscreen window when `parent` is null or the platform's window cannot be made there.

@@ -2,6 +2,7 @@
 // window procedure turns the mouse into the frame's mouse calls.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "module_instance.h"
@@ -25,6 +26,7 @@ class Win32Window : public Window {
   void pumpEvents() override {}
 
   HWND getHandle() const { return handle; }
+  std::uintptr_t nativeHandle() const override { return reinterpret_cast<std::uintptr_t>(handle); }
 
  private:
   explicit Win32Window(CFrame& frame);

@@ -29,8 +29,9 @@ class X11Window : public Window {
   // The child window's id and the connection it lives on (a Display*), for tests and tools.
   unsigned long getWindowId() const;
   void* getDisplay() const;
+  std::uintptr_t nativeHandle() const override { return getWindowId(); }
   // False once the connection is lost or the window is gone; from then on every operation does nothing.
-  bool isAlive() const;
+  bool isAlive() const override;
   // Whether the pixels go through shared memory (MIT-SHM) rather than over the connection.
   bool sharesMemory() const;
 

@@ -111,7 +111,7 @@ TEST(EditorLayout, FrameHoldsTheSeventeenControlsInOrderWithTheirPlacesTagsAndVa
   ASSERT_NE(background, nullptr);
   EXPECT_EQ(background->getWidth(), 320);
   EXPECT_EQ(background->getHeight(), 225);
-  auto* editor = static_cast<CControlListener*>(host.editor());
+  auto* editor = static_cast<CControlListener*>(&host.editor()->getView());
 
   for (const KnobRow& row : kKnobs) {
     SCOPED_TRACE(row.view);

@@ -41,7 +41,6 @@ TEST(EditorSync, ChangeOnTheOpeningThreadReachesTheControlsAtOnceAndTheScreenOnI
   EXPECT_EQ(host.view<CKnob>(kDecayKnobView)->getValue(), 0.8f);
   EXPECT_EQ(host.view<CParamDisplay>(kDecayDisplayView)->getValue(), 0.8f);
   EXPECT_EQ(windowPixels(*host.window(), displayArea), before) << "setParameter never draws";
-  EXPECT_TRUE(host.editor()->isUpdatePending());
 
   host.idle();
   const std::vector<CPixel> shown = windowPixels(*host.window(), displayArea);
@@ -59,7 +58,6 @@ TEST(EditorSync, ChangeFromAnotherThreadWaitsForTheNextIdle) {
     host.dispatch(effSetProgram, 4);  // a program sets all seven values
   }).join();
   EXPECT_EQ(host.view<CKnob>(kTuneKnobView)->getValue(), 0.5f) << "no control touched off the opening thread";
-  EXPECT_TRUE(host.editor()->isUpdatePending());
 
   host.idle();
   for (VstInt32 index = 0; index < 7; ++index) {
@@ -96,13 +94,12 @@ TEST(EditorSync, ControlsGetWhatTheEffectStored) {
   }
 }
 
-TEST(EditorSync, ClosedEditorTakesNoChangeAndIndexEightOnlyAsksForAnUpdate) {
+TEST(EditorSync, ClosedEditorTakesNoChangeAndIndexEightChangesNothing) {
   EditorHost host;
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round == 0 ? "before the first open" : "after close");
     host.setParameter(kDecay, 0.7f);
     std::thread([&host] { host.setParameter(kDamp, 0.7f); }).join();
-    EXPECT_FALSE(host.editor()->isUpdatePending());
     host.idle();
     EXPECT_EQ(host.editor()->getFrame(), nullptr);
     host.open();
@@ -112,9 +109,7 @@ TEST(EditorSync, ClosedEditorTakesNoChangeAndIndexEightOnlyAsksForAnUpdate) {
 
   host.open();
   host.idle();
-  EXPECT_FALSE(host.editor()->isUpdatePending());
   host.setParameter(8, 0.9f);
-  EXPECT_TRUE(host.editor()->isUpdatePending());
   for (int view = 0; view < kViewCount; ++view) EXPECT_FALSE(host.frame()->getView(view)->isDirty()) << view;
 }
 

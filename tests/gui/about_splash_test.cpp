@@ -37,7 +37,7 @@ class AboutSplashTest : public ::testing::Test {
   OffscreenWindow& window() { return *dynamic_cast<OffscreenWindow*>(frame.getWindow()); }
   CColor shown(int x, int y) { return CColor::fromPixel(window().getPixel(x, y)); }
 
-  CFrame frame{CRect(0, 0, 100, 80), nullptr, nullptr};
+  CFrame frame{CRect(0, 0, 100, 80), nullptr};
   RecordingListener listener;
   COnOffButton* button = nullptr;
   AboutSplash* splash = nullptr;

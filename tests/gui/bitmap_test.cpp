@@ -185,7 +185,7 @@ TEST(Bitmap, IsFreedWhenItsLastUserLetsGo) {
   dot->remember();
   lamp->remember();
   {
-    CFrame frame(CRect(0, 0, 40, 40), nullptr, nullptr);
+    CFrame frame(CRect(0, 0, 40, 40), nullptr);
     frame.setBackground(background);
     frame.addView(new CKnob(CRect(0, 0, 20, 20), nullptr, 1, background, dot, CPoint(0, 0)));
     frame.addView(new CKnob(CRect(20, 0, 40, 20), nullptr, 2, background, dot, CPoint(20, 0)));

@@ -59,7 +59,7 @@ class FrameTest : public ::testing::Test {
   OffscreenWindow& window() { return *dynamic_cast<OffscreenWindow*>(frame.getWindow()); }
   CColor shown(int x, int y) { return CColor::fromPixel(window().getPixel(x, y)); }
 
-  CFrame frame{CRect(0, 0, 60, 40), nullptr, nullptr};
+  CFrame frame{CRect(0, 0, 60, 40), nullptr};
   ProbeView* lower = nullptr;
   ProbeView* upper = nullptr;
 };
@@ -162,7 +162,7 @@ TEST_F(FrameTest, WhileModalOnlyPressesInsideTheModalViewCount) {
 TEST_F(FrameTest, OwnsItsViewsAndLetsARemovedOneGo) {
   int destroyed = 0;
   {
-    CFrame owner(CRect(0, 0, 10, 10), nullptr, nullptr);
+    CFrame owner(CRect(0, 0, 10, 10), nullptr);
     auto* pressed = new ProbeView(CRect(0, 0, 10, 10), kRed, true, &destroyed);
     owner.addView(new ProbeView(CRect(0, 0, 5, 5), kRed, false, &destroyed));
     owner.addView(pressed);

@@ -46,7 +46,7 @@ class KnobTest : public ::testing::Test {
   }
 
   std::int32_t savedMode = kCircularMode;
-  CFrame frame{CRect(0, 0, 120, 130), nullptr, nullptr};
+  CFrame frame{CRect(0, 0, 120, 130), nullptr};
   RecordingListener listener;
   CKnob* knob = nullptr;
 };

@@ -14,7 +14,7 @@ CColor rowColor(int, int y) { return CColor{static_cast<std::uint8_t>(10 * y), 0
 }  // namespace
 
 TEST(LedIndicator, ShowsTheOnFrameOnlyAboveOneHalf) {
-  CFrame frame(CRect(0, 0, 40, 40), nullptr, nullptr);
+  CFrame frame(CRect(0, 0, 40, 40), nullptr);
   CBitmap* bitmap = makeTwoFrameBitmap(20, 20);
   auto* led = new LedIndicator(CRect(10, 10, 30, 20), bitmap);
   bitmap->forget();
@@ -34,7 +34,7 @@ TEST(LedIndicator, ShowsTheOnFrameOnlyAboveOneHalf) {
 }
 
 TEST(LedIndicator, OnFrameOfAnOddHeightBitmapStartsAtTheTruncatedHalf) {
-  CFrame frame(CRect(0, 0, 20, 20), nullptr, nullptr);
+  CFrame frame(CRect(0, 0, 20, 20), nullptr);
   CBitmap* bitmap = makeBitmap(10, 21, rowColor);
   auto* led = new LedIndicator(CRect(0, 0, 10, 10), bitmap);
   bitmap->forget();
@@ -46,7 +46,7 @@ TEST(LedIndicator, OnFrameOfAnOddHeightBitmapStartsAtTheTruncatedHalf) {
 }
 
 TEST(LedIndicator, ClicksChangeNothing) {
-  CFrame frame(CRect(0, 0, 20, 20), nullptr, nullptr);
+  CFrame frame(CRect(0, 0, 20, 20), nullptr);
   CBitmap* bitmap = makeTwoFrameBitmap(10, 20);
   auto* led = new LedIndicator(CRect(0, 0, 10, 10), bitmap);
   bitmap->forget();
@@ -60,7 +60,7 @@ TEST(LedIndicator, ClicksChangeNothing) {
 }
 
 TEST(LedIndicator, WithoutABitmapDrawsNothing) {
-  CFrame frame(CRect(0, 0, 20, 20), nullptr, nullptr);
+  CFrame frame(CRect(0, 0, 20, 20), nullptr);
   frame.setBackgroundColor(kGrey);
   auto* led = new LedIndicator(CRect(0, 0, 10, 10), nullptr);
   frame.addView(led);

@@ -23,7 +23,7 @@ class OnOffButtonTest : public ::testing::Test {
   OffscreenWindow& window() { return *dynamic_cast<OffscreenWindow*>(frame.getWindow()); }
   CColor shown() { return CColor::fromPixel(window().getPixel(20, 15)); }
 
-  CFrame frame{CRect(0, 0, 40, 40), nullptr, nullptr};
+  CFrame frame{CRect(0, 0, 40, 40), nullptr};
   RecordingListener listener;
   COnOffButton* button = nullptr;
 };

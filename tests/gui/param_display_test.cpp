@@ -47,7 +47,7 @@ class ParamDisplayTest : public ::testing::Test {
   }
 
   static constexpr CRect kRect{5, 8, 55, 22};
-  CFrame frame{CRect(0, 0, 60, 30), nullptr, nullptr};
+  CFrame frame{CRect(0, 0, 60, 30), nullptr};
   CParamDisplay* display = nullptr;
 };
 

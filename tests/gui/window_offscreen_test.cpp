@@ -14,7 +14,7 @@
 using namespace gui_test;
 
 TEST(OffscreenWindow, ShowsOnlyThePresentedArea) {
-  CFrame frame(CRect(0, 0, 8, 6), nullptr, nullptr);
+  CFrame frame(CRect(0, 0, 8, 6), nullptr);
   OffscreenWindow window(frame);
   std::vector<CPixel> pixels(8 * 6, kRed.toPixel());
   window.present(pixels.data(), 8, 6, CRect(2, 1, 5, 3));
@@ -30,7 +30,7 @@ TEST(OffscreenWindow, ShowsOnlyThePresentedArea) {
 }
 
 TEST(OffscreenWindow, WritesItsPictureAsAPng) {
-  CFrame frame(CRect(0, 0, 7, 3), nullptr, nullptr);
+  CFrame frame(CRect(0, 0, 7, 3), nullptr);
   frame.idle();
   auto* window = dynamic_cast<OffscreenWindow*>(frame.getWindow());
   ASSERT_NE(window, nullptr);

@@ -70,7 +70,7 @@ void* parentPointer(XWindowId window) { return reinterpret_cast<void*>(static_ca
 
 // A frame of two views over a background of many colours, so that a pixel out of place shows.
 struct TestFrame {
-  explicit TestFrame(XWindowId parent) : frame(CRect(0, 0, kWidth, kHeight), parentPointer(parent), nullptr) {
+  explicit TestFrame(XWindowId parent) : frame(CRect(0, 0, kWidth, kHeight), parentPointer(parent)) {
     CBitmap* background = makeBitmap(kWidth, kHeight, [](int x, int y) {
       return CColor{static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 5),
                     static_cast<std::uint8_t>((x * y) & 0xff), 0};

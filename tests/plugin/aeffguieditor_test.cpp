@@ -1,8 +1,6 @@
-// AEffGUIEditor hands the host its rectangle, runs a pending update on idle whatever thread posted it, stores
-// the host's knob mode for the process and never leaks a frame left open.
+// AEffGUIEditor hands the host its rectangle, stores the host's knob mode for the process and passes the host's
+// keys on with their modifiers.
 #include <gtest/gtest.h>
-
-#include <thread>
 
 #include <cmath>
 #include <vector>
@@ -21,17 +19,10 @@ class ProbeEditor : public AEffGUIEditor {
     rect.right = 320;
     rect.bottom = 225;
   }
-  VstInt32 open(void* parent) override {
-    AEffGUIEditor::open(parent);
-    frame = new CFrame(CRect(0, 0, 320, 225), parent, this);
-    return 1;
-  }
-  void update() override { ++updates; }
   VstInt32 onKeyDown(VstKeyCode& key) override {
     keys.push_back(key);
     return 1;
   }
-  int updates = 0;
   std::vector<VstKeyCode> keys;
 };
 
@@ -49,39 +40,15 @@ TEST(AEffGUIEditor, AnnouncesItselfAndHandsOutItsRectangle) {
   EXPECT_EQ(rect->bottom, 225);
 }
 
-TEST(AEffGUIEditor, IdleRunsAnUpdatePostedFromAnotherThreadOnce) {
-  AudioEffect effect(nullptr, 1, 1);
-  auto* editor = new ProbeEditor(&effect);
-  editor->idle();
-  EXPECT_EQ(editor->updates, 0);
-  std::thread([editor] { editor->postUpdate(); }).join();
-  EXPECT_TRUE(editor->isUpdatePending());
-  editor->idle();
-  editor->idle();
-  EXPECT_EQ(editor->updates, 1);
-  EXPECT_FALSE(editor->isUpdatePending());
-}
-
 TEST(AEffGUIEditor, KnobModeHoldsForTheWholeProcess) {
   const std::int32_t saved = getProcessKnobMode();
   AudioEffect effect(nullptr, 1, 1);
   auto* editor = new ProbeEditor(&effect);
   EXPECT_EQ(editor->setKnobMode(kRelativCircularMode), 1);
   EXPECT_EQ(getProcessKnobMode(), kRelativCircularMode);
-  editor->open(nullptr);
-  EXPECT_EQ(editor->getFrame()->getKnobMode(), kRelativCircularMode);
+  CFrame frame(CRect(0, 0, 320, 225), nullptr);
+  EXPECT_EQ(frame.getKnobMode(), kRelativCircularMode);
   setProcessKnobMode(saved);
-}
-
-TEST(AEffGUIEditor, CloseAndDestructionDeleteTheFrame) {
-  AudioEffect effect(nullptr, 1, 1);
-  auto* editor = new ProbeEditor(&effect);
-  EXPECT_EQ(editor->open(nullptr), 1);
-  ASSERT_NE(editor->getFrame(), nullptr);
-  editor->close();
-  EXPECT_EQ(editor->getFrame(), nullptr);
-  editor->open(nullptr);
-  // The effect deletes its editor, frame still open; ASan reports a leak if the frame survives.
 }
 
 // effEditKeyDown carries the modifier keys in the host's float: a set of bits 0..255. Any other float, which a

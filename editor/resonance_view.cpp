@@ -1,4 +1,4 @@
-#include "resonance_editor.h"
+#include "resonance_view.h"
 
 #include <cstdint>
 
@@ -26,6 +26,7 @@
 #include "on_off_button.h"
 #include "param_display.h"
 #include "parameter_table.h"
+#include "window.h"
 
 namespace {
 
@@ -61,17 +62,14 @@ constexpr std::uint32_t kRecordedIndices = 32;
 
 }  // namespace
 
-ResonanceEditor::ResonanceEditor(AudioEffect* effect, ParameterController& controller)
-    : AEffGUIEditor(effect), controller(controller) {
+ResonanceView::ResonanceView(ParameterController& controller) : controller(controller) {
   setBitmapResourceLookup(lookupEmbeddedBitmap);
   backgroundBitmap = new CBitmap(kBackgroundBitmapId);
-  rect.left = 0;
-  rect.top = 0;
-  rect.right = static_cast<VstInt16>(backgroundBitmap->getWidth());
-  rect.bottom = static_cast<VstInt16>(backgroundBitmap->getHeight());
+  faceWidth = backgroundBitmap->getWidth();
+  faceHeight = backgroundBitmap->getHeight();
 }
 
-ResonanceEditor::~ResonanceEditor() {
+ResonanceView::~ResonanceView() {
   // The frame (and its window) goes before the picture its controls draw, whether or not the host closed it.
   close();
   if (backgroundBitmap) {
@@ -80,19 +78,16 @@ ResonanceEditor::~ResonanceEditor() {
   }
 }
 
-VstInt32 ResonanceEditor::open(void* ptr) {
+void ResonanceView::open(void* parent) {
   // A second open without a close would orphan the first window and every control in it.
   if (frame) close();
-  AEffGUIEditor::open(ptr);
   openingThread.store(currentThread(), std::memory_order_relaxed);
   // Everything below reads the controller afresh, so changes recorded while the window was closed are moot.
   pendingParameters.store(0, std::memory_order_relaxed);
 
-  const std::int32_t width = backgroundBitmap->getWidth();
-  const std::int32_t height = backgroundBitmap->getHeight();
-  frame = new CFrame(CRect(0, 0, width, height), ptr, this);
+  frame = new CFrame(CRect(0, 0, faceWidth, faceHeight), parent);
   frame->setBackground(backgroundBitmap);
-  setKnobMode(kLinearMode);
+  setProcessKnobMode(kLinearMode);
 
   // Each picture other than the background is dropped by its creator once its controls hold it, so it goes with
   // the last of them.
@@ -134,13 +129,14 @@ VstInt32 ResonanceEditor::open(void* ptr) {
   frame->addView(bypassLed);
   lamp->forget();
 
-  windowOpen.store(true, std::memory_order_release);
-  return 1;
 }
 
-void ResonanceEditor::close() {
-  windowOpen.store(false, std::memory_order_release);
-  AEffGUIEditor::close();
+void ResonanceView::close() {
+  // A host waiting for the end of a gesture hears it even when the window goes in the middle of a drag.
+  for (std::int32_t index = 0; gestures != 0; ++index, gestures >>= 1)
+    if (gestures & 1u) controller.endGesture(index);
+  delete frame;
+  frame = nullptr;
   bypassButton = nullptr;
   bypassLed = nullptr;
   for (CKnob*& knob : knobs) knob = nullptr;
@@ -148,13 +144,13 @@ void ResonanceEditor::close() {
   aboutSplash = nullptr;
 }
 
-void ResonanceEditor::idle() {
+void ResonanceView::idle() {
   applyPendingParameters();
-  AEffGUIEditor::idle();
+  if (frame) frame->idle();
   if (bypassLed) bypassLed->setValue(controller.lampValue());
 }
 
-void ResonanceEditor::setParameter(VstInt32 index, float /*value*/) {
+void ResonanceView::setParameter(std::int32_t index) {
   if (currentThread() == openingThread.load(std::memory_order_relaxed)) {
     refreshControls(index);
     return;
@@ -163,10 +159,9 @@ void ResonanceEditor::setParameter(VstInt32 index, float /*value*/) {
   // change landing after open read its value is still shown at the next idle.
   if (index >= 0 && static_cast<std::uint32_t>(index) < kRecordedIndices)
     pendingParameters.fetch_or(std::uint32_t{1} << index, std::memory_order_relaxed);
-  if (windowOpen.load(std::memory_order_acquire)) postUpdate();
 }
 
-void ResonanceEditor::refreshControls(VstInt32 index) {
+void ResonanceView::refreshControls(std::int32_t index) {
   if (!frame) return;
   // The controller's stored value, read afresh for each control, not the one passed on: it may have been changed
   // on the way (bypass is kept as a whole number).
@@ -178,18 +173,35 @@ void ResonanceEditor::refreshControls(VstInt32 index) {
     if (bypassButton) bypassButton->setValue(controller.parameterValue(kBypass));
     if (bypassLed) bypassLed->setValue(controller.lampValue());
   }
-  postUpdate();
 }
 
-void ResonanceEditor::applyPendingParameters() {
+void ResonanceView::applyPendingParameters() {
   std::uint32_t pending = pendingParameters.exchange(0, std::memory_order_relaxed);
-  for (VstInt32 index = 0; pending != 0; ++index, pending >>= 1)
+  for (std::int32_t index = 0; pending != 0; ++index, pending >>= 1)
     if (pending & 1u) refreshControls(index);
 }
 
-void ResonanceEditor::valueChanged(CDrawContext* context, CControl* control) {
+void ResonanceView::valueChanged(CDrawContext* context, CControl* control) {
   const std::int32_t tag = control->getTag();
-  if (tag < 0 || tag > kBypass) return;
+  if (!isNamedParameter(tag)) return;
   controller.changeParameter(tag, control->getValue());
   control->update(context);
 }
+
+void ResonanceView::controlBeginEdit(CControl* control) {
+  const std::int32_t tag = control->getTag();
+  if (!isNamedParameter(tag) || (gestures & (std::uint32_t{1} << tag))) return;
+  gestures |= std::uint32_t{1} << tag;
+  controller.beginGesture(tag);
+}
+
+void ResonanceView::controlEndEdit(CControl* control) {
+  const std::int32_t tag = control->getTag();
+  if (!isNamedParameter(tag) || !(gestures & (std::uint32_t{1} << tag))) return;
+  gestures &= ~(std::uint32_t{1} << tag);
+  controller.endGesture(tag);
+}
+
+bool ResonanceView::isAlive() const { return frame && frame->getWindow()->isAlive(); }
+
+std::uintptr_t ResonanceView::nativeWindow() const { return frame ? frame->getWindow()->nativeHandle() : 0; }
