@@ -363,6 +363,7 @@ X11Window::~X11Window() { release(*state); }
 
 unsigned long X11Window::getWindowId() const { return state->window; }
 void* X11Window::getDisplay() const { return state->display; }
+int X11Window::connectionNumber() const { return isAlive() ? ConnectionNumber(state->display) : -1; }
 bool X11Window::isAlive() const { return !state->lost && !state->gone; }
 bool X11Window::sharesMemory() const { return state->shared; }
 

@@ -30,6 +30,8 @@ class X11Window : public Window {
   unsigned long getWindowId() const;
   void* getDisplay() const;
   std::uintptr_t nativeHandle() const override { return getWindowId(); }
+  // The connection's file descriptor, for a host's main loop to watch; -1 once the connection is lost.
+  int connectionNumber() const;
   // False once the connection is lost or the window is gone; from then on every operation does nothing.
   bool isAlive() const override;
   // Whether the pixels go through shared memory (MIT-SHM) rather than over the connection.
