@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "parameter_table.h"
 #include "resonance_program.h"
+#include "value_from_text.h"
 
 namespace {
 
@@ -63,5 +65,23 @@ bool clapValueText(std::uint32_t id, double value, char* text, std::uint32_t cap
   const std::size_t kept = length < capacity - 1 ? length : capacity - 1;
   std::memcpy(text, joined, kept);
   text[kept] = 0;
+  return true;
+}
+
+bool clapTextValue(std::uint32_t id, const char* text, double& value) {
+  if (id >= kNumClapParams || !text) return false;
+  // The words of our own texts that the unit reader knows by other names.
+  static const struct {
+    const char* word;
+    const char* known;
+  } kWords[] = {{"semi-tones", "st"}, {"cents", "c"}, {"bypassed", "on"}, {"process", "off"}};
+  std::string typed = text;
+  for (const auto& w : kWords) {
+    const std::size_t at = typed.find(w.word);
+    if (at != std::string::npos) typed.replace(at, std::strlen(w.word), w.known);
+  }
+  const TextValue read = valueFromText(static_cast<std::int32_t>(id), typed, BareNumber::inUnit);
+  if (!read.ok) return false;
+  value = read.normalised;
   return true;
 }

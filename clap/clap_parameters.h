@@ -17,3 +17,7 @@ float clapValueToFloat(double value);
 // The host text of `value` for parameter `id` and its unit, "-6.02059 dB", cut to `capacity` bytes with its
 // terminating zero; false for an unknown id, a value that is not finite or no room for one character.
 bool clapValueText(std::uint32_t id, double value, char* text, std::uint32_t capacity);
+// The value a user typed in the parameter's unit, "-6 dB", "50 %", "-12 st", "25 c", "on", or the text
+// clapValueText wrote; a bare number is in the unit. False for an unknown id or a text that is refused.
+// Allocates: main thread only.
+bool clapTextValue(std::uint32_t id, const char* text, double& value);

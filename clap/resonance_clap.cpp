@@ -63,7 +63,14 @@ bool CLAP_CALL paramValue(const clap_plugin* plugin, clap_id id, double* value) 
 bool CLAP_CALL paramValueText(const clap_plugin*, clap_id id, double value, char* text, std::uint32_t capacity) {
   return clapValueText(id, value, text, capacity);
 }
-bool CLAP_CALL paramTextValue(const clap_plugin*, clap_id, const char*, double*) { return false; }
+// The reading allocates: nothing it throws may reach the host.
+bool CLAP_CALL paramTextValue(const clap_plugin*, clap_id id, const char* text, double* value) {
+  try {
+    return value && clapTextValue(id, text, *value);
+  } catch (...) {
+    return false;
+  }
+}
 void CLAP_CALL paramFlush(const clap_plugin* plugin, const clap_input_events* in, const clap_output_events* out) {
   ResonanceClap::of(plugin).flush(in, out);
 }
