@@ -18,12 +18,12 @@ build_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   liblilv-dev
 )
-# Real third-party VST 2 plug-ins and a real host, the LV2 tools (lv2apply, and sord_validate, which
+# Real third-party VST 2 plug-ins and real hosts (Qtractor's scanner reads the CLAP library), the LV2 tools (lv2apply, and sord_validate, which
 # lv2_validate needs), used only by the tests; cairo so that the bitmap painter is
 # compiled with the tests and cannot rot; a private X server for the editor's window.
 test_packages=(
   dragonfly-reverb-vst lsp-plugins-vst zam-plugins dpf-plugins-vst
-  ardour
+  ardour qtractor
   lilv-utils sordi
   libcairo2-dev
   xvfb
