@@ -1,18 +1,17 @@
 // The CLAP edition's instance: the plug-in record's functions and the extensions' tables, each a trampoline to
-// ResonanceClap, and the work behind them. The sound is the VST 2 edition's engine driven through the same
-// setters (engine_drive.h) with the same values, switched off and on as the VST 2 effect is, so both editions
-// give the same samples for the same values at the same samples.
+// ResonanceClap, and the work behind them. The sound and the store are the effect core's, switched off and on
+// through its lifecycle as every edition does, so the CLAP and VST 2 editions give the same samples for the
+// same values at the same samples.
 #include "resonance_clap.h"
 
 #include <cstring>
 #include <new>
 
 #include "clap_editor.h"
-#include "engine_drive.h"
-#include "resonance_engine.h"
+#include "effect_state.h"
 #include "resonance_parameter.h"
-#include "resonance_program.h"
 #include "sample_rates.h"
+#include "tail_rule.h"
 
 namespace {
 
@@ -89,6 +88,10 @@ const clap_plugin_state kState = {stateSave, stateLoad};
 std::uint32_t CLAP_CALL latencyGet(const clap_plugin*) { return 0; }
 const clap_plugin_latency kLatency = {latencyGet};
 
+// tail: the same rule as every edition's, from the coefficients in use.
+std::uint32_t CLAP_CALL tailGet(const clap_plugin* plugin) { return ResonanceClap::of(plugin).tail(); }
+const clap_plugin_tail kTail = {tailGet};
+
 // gui.
 bool CLAP_CALL guiIsApiSupported(const clap_plugin*, const char* api, bool floating) {
   return ClapEditor::supports(api, floating);
@@ -147,6 +150,7 @@ const void* CLAP_CALL pluginExtension(const clap_plugin*, const char* id) {
   if (std::strcmp(id, kClapExtParams) == 0) return &kParams;
   if (std::strcmp(id, kClapExtState) == 0) return &kState;
   if (std::strcmp(id, kClapExtLatency) == 0) return &kLatency;
+  if (std::strcmp(id, kClapExtTail) == 0) return &kTail;
   if (std::strcmp(id, kClapExtGui) == 0) return &kGui;
   if (std::strcmp(id, kClapExtTimerSupport) == 0) return &kTimerSupport;
 #if !defined(_WIN32)
@@ -174,12 +178,15 @@ ResonanceClap::ResonanceClap(const clap_host* host, const clap_plugin_descriptor
   plugin = clap_plugin{descriptor,        this,           pluginInit,           pluginDestroy,
                        pluginActivate,    pluginDeactivate, pluginStartProcessing, pluginStopProcessing,
                        pluginReset,       pluginProcess,  pluginExtension,      pluginOnMainThread};
-  // Program 0 and Bypass off, as every edition starts.
-  for (std::uint32_t k = 0; k < kNumClapParams; ++k)
-    values[k] = k < static_cast<std::uint32_t>(kNumProgramValues) ? kFactoryPrograms[0].values[k] : 0.0f;
+  // A new instance is deactivated: held silent until the host activates it.
+  core.suspend();
+  core.setObserver(this);
 }
 
-ResonanceClap::~ResonanceClap() = default;
+ResonanceClap::~ResonanceClap() {
+  gui.reset();
+  core.setObserver(nullptr);
+}
 
 bool ResonanceClap::init() {
   hostParams = hostExtension<clap_host_params>(host, kClapExtParams);
@@ -200,110 +207,111 @@ bool ResonanceClap::activate(double sampleRate) {
     log(kClapLogError, "Resonance runs at 1 Hz to 1536 kHz only");
     return false;
   }
-  try {
-    if (!engine) engine.reset(new ResonanceEngine);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  // What the VST 2 effect is after a rate change and effMainsChanged 0 and 1: the values applied, the strings
-  // silent and rewound, every glide at its target.
-  engine->setSampleRate(static_cast<float>(sampleRate));
-  for (std::uint32_t k = 0; k < kNumClapParams; ++k) driveEngine(*engine, static_cast<std::int32_t>(k), values[k]);
-  engine->resetEngine();
+  core.setSampleRate(static_cast<float>(sampleRate));
+  core.resume();
   active = true;
   return true;
 }
 
 void ResonanceClap::deactivate() {
   if (!active) return;
-  engine->resetEngine();
+  core.suspend();
   active = false;
 }
 
+// The values stay; the strings start again from silence, as after a suspend and resume.
 void ResonanceClap::reset() {
-  if (engine) engine->resetEngine();
+  core.suspend();
+  core.resume();
 }
+
+std::uint32_t ResonanceClap::tail() const { return automaticTailFrames(core.engineSettings()); }
 
 bool ResonanceClap::value(std::uint32_t id, double& out) const {
   if (id >= kNumClapParams) return false;
-  out = values[id].load(std::memory_order_relaxed);
+  out = core.getParameter(static_cast<std::int32_t>(id));
   return true;
 }
 
-float ResonanceClap::parameterValue(std::int32_t index) {
-  return index >= 0 && static_cast<std::uint32_t>(index) < kNumClapParams ? values[index].load() : 0.0f;
+float ResonanceClap::parameterValue(std::int32_t index) { return core.getParameter(index); }
+
+void ResonanceClap::parameterChanged(std::int32_t index, float) {
+  if (index >= 0 && static_cast<std::uint32_t>(index) < kNumClapParams)
+    unshownValues.fetch_or(1u << index, std::memory_order_release);
+}
+
+void ResonanceClap::requestReport() {
+  // The host carries the editor's changes to its automation at its next process call or flush.
+  if (hostParams && hostParams->request_flush)
+    hostParams->request_flush(host);
+  else if (host && host->request_process)
+    host->request_process(host);
 }
 
 void ResonanceClap::changeParameter(std::int32_t index, float value) {
   if (index < 0 || static_cast<std::uint32_t>(index) >= kNumClapParams) return;
-  values[index] = value;
-  if (gui) gui->show(index, value);
+  core.setParameter(index, value);
+  if (gui) gui->show(index, core.getParameter(index));
   pendingValues.fetch_or(1u << index, std::memory_order_release);
-  // The host carries the change to the sound and to its automation at its next process call or flush.
-  if (hostParams && hostParams->request_flush) hostParams->request_flush(host);
-  else if (host && host->request_process) host->request_process(host);
+  requestReport();
+}
+
+void ResonanceClap::beginGesture(std::int32_t index) {
+  if (index < 0 || static_cast<std::uint32_t>(index) >= kNumClapParams) return;
+  pendingBegins.fetch_or(1u << index, std::memory_order_release);
+  requestReport();
+}
+
+void ResonanceClap::endGesture(std::int32_t index) {
+  if (index < 0 || static_cast<std::uint32_t>(index) >= kNumClapParams) return;
+  pendingEnds.fetch_or(1u << index, std::memory_order_release);
+  requestReport();
 }
 
 void ResonanceClap::applyHostValue(std::uint32_t id, double value) {
-  const float stored = clapValueToFloat(value);
-  values[id] = stored;
-  if (engine && active) driveEngine(*engine, static_cast<std::int32_t>(id), stored);
-  unshownValues.fetch_or(1u << id, std::memory_order_release);
+  core.setParameter(static_cast<std::int32_t>(id), clapValueToFloat(value));
 }
 
-void ResonanceClap::applyEditorChanges(const clap_output_events* out) {
-  const std::uint32_t changed = pendingValues.exchange(0, std::memory_order_acquire);
-  const std::uint32_t begins = pendingBegins.exchange(0, std::memory_order_acquire);
+void ResonanceClap::reportEditorChanges(const clap_output_events* out) {
+  // Ends are taken first: an end set after its begin and values were taken waits for the next report rather
+  // than overtaking them.
   const std::uint32_t ends = pendingEnds.exchange(0, std::memory_order_acquire);
+  const std::uint32_t begins = pendingBegins.exchange(0, std::memory_order_acquire);
+  const std::uint32_t changed = pendingValues.exchange(0, std::memory_order_acquire);
   for (std::uint32_t k = 0; k < kNumClapParams; ++k) {
     const std::uint32_t bit = 1u << k;
-    if (!((changed | begins | ends) & bit)) continue;
-    const clap_event_header gestureHeader = {sizeof(clap_event_param_gesture), 0, kClapCoreEventSpace,
-                                             kClapEventParamGestureBegin, kClapEventIsLive};
     if (begins & bit) {
-      const clap_event_param_gesture begin = {gestureHeader, k};
+      const clap_event_param_gesture begin = {
+          {sizeof(clap_event_param_gesture), 0, kClapCoreEventSpace, kClapEventParamGestureBegin, kClapEventIsLive},
+          k};
       push(out, begin.header);
     }
     if (changed & bit) {
-      const float value = values[k];
-      if (engine && active) driveEngine(*engine, static_cast<std::int32_t>(k), value);
       clap_event_param_value event{};
       event.header = {sizeof(clap_event_param_value), 0, kClapCoreEventSpace, kClapEventParamValue,
                       kClapEventIsLive};
       event.param_id = k;
       event.note_id = -1;
       event.port_index = event.channel = event.key = -1;
-      event.value = value;
+      event.value = core.getParameter(static_cast<std::int32_t>(k));
       push(out, event.header);
     }
     if (ends & bit) {
-      clap_event_param_gesture end = {gestureHeader, k};
-      end.header.type = kClapEventParamGestureEnd;
+      const clap_event_param_gesture end = {
+          {sizeof(clap_event_param_gesture), 0, kClapCoreEventSpace, kClapEventParamGestureEnd, kClapEventIsLive}, k};
       push(out, end.header);
     }
   }
 }
 
-void ResonanceClap::render(const clap_process& process, std::uint32_t from, std::uint32_t to) {
-  if (to <= from) return;
-  const clap_audio_buffer& input = process.audio_inputs[0];
-  const clap_audio_buffer& output = process.audio_outputs[0];
-  float* inputs[2] = {input.data32[0] + from, input.data32[1] + from};
-  float* outputs[2] = {output.data32[0] + from, output.data32[1] + from};
-  // The block length was promised to be at most INT32_MAX at activation; the engine counts in 32 bits.
-  engine->processReplacing(inputs, outputs, static_cast<std::int32_t>(to - from));
-}
-
 clap_process_status ResonanceClap::process(const clap_process& process) {
-  if (!engine || !active) return kClapProcessError;
-  const bool audio = process.audio_inputs_count >= 1 && process.audio_outputs_count >= 1 && process.audio_inputs &&
-                     process.audio_outputs && process.audio_inputs[0].channel_count >= 2 &&
-                     process.audio_outputs[0].channel_count >= 2 && process.audio_inputs[0].data32 &&
-                     process.audio_outputs[0].data32 && process.audio_inputs[0].data32[0] &&
-                     process.audio_inputs[0].data32[1] && process.audio_outputs[0].data32[0] &&
-                     process.audio_outputs[0].data32[1];
+  const clap_audio_buffer* input = process.audio_inputs_count >= 1 ? process.audio_inputs : nullptr;
+  const clap_audio_buffer* output = process.audio_outputs_count >= 1 ? process.audio_outputs : nullptr;
+  const bool audio = input && output && input->channel_count >= 2 && output->channel_count >= 2 && input->data32 &&
+                     output->data32 && input->data32[0] && input->data32[1] && output->data32[0] &&
+                     output->data32[1];
   if (process.frames_count > 0 && !audio) return kClapProcessError;
-  applyEditorChanges(process.out_events);
+  reportEditorChanges(process.out_events);
   const std::uint32_t frames = process.frames_count;
   std::uint32_t done = 0;
   const clap_input_events* in = process.in_events;
@@ -316,12 +324,12 @@ clap_process_status ResonanceClap::process(const clap_process& process) {
     // Events come sorted by time; one past the block applies at its end.
     const std::uint32_t at = event->time < frames ? event->time : frames;
     if (at > done) {
-      render(process, done, at);
+      core.processSlice(input->data32, output->data32, done, at - done);
       done = at;
     }
     applyHostValue(id, reinterpret_cast<const clap_event_param_value*>(event)->value);
   }
-  render(process, done, frames);
+  if (frames > done) core.processSlice(input->data32, output->data32, done, frames - done);
   return kClapProcessContinue;
 }
 
@@ -333,11 +341,46 @@ void ResonanceClap::flush(const clap_input_events* in, const clap_output_events*
     const std::uint32_t id = valueEventParam(*event);
     if (id != kNumClapParams) applyHostValue(id, reinterpret_cast<const clap_event_param_value*>(event)->value);
   }
-  applyEditorChanges(out);
+  reportEditorChanges(out);
 }
 
-bool ResonanceClap::save(const clap_ostream&) const { return false; }
-bool ResonanceClap::load(const clap_istream&) { return false; }
+bool ResonanceClap::save(const clap_ostream& stream) const {
+  if (!stream.write) return false;
+  unsigned char bytes[kEffectStateSize];
+  writeEffectState(captureEffectState(core), bytes);
+  std::size_t written = 0;
+  // A host may take the bytes a few at a time; one that takes none is not waited for.
+  while (written < sizeof bytes) {
+    const std::int64_t n = stream.write(&stream, bytes + written, sizeof bytes - written);
+    if (n <= 0 || static_cast<std::uint64_t>(n) > sizeof bytes - written) return false;
+    written += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool ResonanceClap::load(const clap_istream& stream) {
+  if (!stream.read) return false;
+  // One byte more than a state holds: a longer stream is not a state either.
+  unsigned char bytes[kEffectStateSize + 1];
+  std::size_t got = 0;
+  while (got < sizeof bytes) {
+    const std::int64_t n = stream.read(&stream, bytes + got, sizeof bytes - got);
+    if (n == 0) break;
+    if (n < 0 || static_cast<std::uint64_t>(n) > sizeof bytes - got) {
+      log(kClapLogWarning, "Resonance: the saved state could not be read; nothing was changed");
+      return false;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  EffectState state;
+  if (!readEffectState(bytes, got, state)) {
+    log(kClapLogWarning, "Resonance: the saved state is not one it knows; nothing was changed");
+    return false;
+  }
+  applyEffectState(core, state);
+  if (hostParams && hostParams->rescan) hostParams->rescan(host, kClapParamRescanValues);
+  return true;
+}
 
 bool ResonanceClap::createEditor() {
   if (gui) return false;

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "clap_session.h"
+#include "effect_state.h"
+#include "resonance_core.h"
+#include "tail_rule.h"
 #include "clap_test_host.h"
 #include "fake_host.h"
 #include "resonance_clap.h"
@@ -56,8 +59,8 @@ TEST(ClapFactory, OffersOnePluginDescribedAsResonance) {
 TEST(ClapExtensions, PortsParametersLatencyAndWindowAsDeclared) {
   ClapTestHost host(RESONANCE_CLAP_PATH);
   ASSERT_NE(host.create(), nullptr);
-  for (const char* id : {kClapExtAudioPorts, kClapExtParams, kClapExtState, kClapExtLatency, kClapExtGui,
-                         kClapExtTimerSupport})
+  for (const char* id : {kClapExtAudioPorts, kClapExtParams, kClapExtState, kClapExtLatency, kClapExtTail,
+                         kClapExtGui, kClapExtTimerSupport})
     EXPECT_NE(host.extension<void>(id), nullptr) << id;
   EXPECT_EQ(host.extension<void>("clap.note-ports"), nullptr);
 
@@ -290,6 +293,131 @@ TEST(ClapEditorChanges, ReachTheHostAsValueEvents) {
   out.events.clear();
   plugin.flush(nullptr, out.list());
   EXPECT_TRUE(out.events.empty());
+}
+
+// The saved state is the effect's state stream, the bytes every edition writes: saved in small pieces and read
+// back in others, it gives another instance the same values and the same bytes.
+TEST(ClapState, RoundTripsTheEffectsStateStream) {
+  ClapTestHost host(RESONANCE_CLAP_PATH), other(RESONANCE_CLAP_PATH);
+  ASSERT_NE(host.create(), nullptr);
+  ASSERT_NE(other.create(), nullptr);
+  const auto* state = host.extension<clap_plugin_state>(kClapExtState);
+  clap_test::MemoryOut fresh;
+  ASSERT_TRUE(state->save(host.plugin(), fresh.stream()));
+  std::vector<std::uint8_t> factory(kEffectStateSize);
+  writeEffectState(factoryEffectState(), factory.data());
+  EXPECT_EQ(fresh.bytes, factory);
+
+  InputEvents changes;
+  changes.value(0, 0, 0.7);
+  changes.value(0, 2, 0.9);
+  changes.value(0, 5, 0.3);
+  changes.value(0, 7, 1.0);
+  OutputEvents ignored;
+  host.extension<clap_plugin_params>(kClapExtParams)->flush(host.plugin(), changes.list(), ignored.list());
+  clap_test::MemoryOut saved(7);
+  ASSERT_TRUE(state->save(host.plugin(), saved.stream()));
+  ASSERT_EQ(saved.bytes.size(), kEffectStateSize);
+
+  clap_test::MemoryIn in(saved.bytes, 5);
+  ASSERT_TRUE(other.extension<clap_plugin_state>(kClapExtState)->load(other.plugin(), in.stream()));
+  const auto* params = other.extension<clap_plugin_params>(kClapExtParams);
+  for (const auto& expected : {std::pair<clap_id, double>{0, 0.7f}, {2, 0.9f}, {5, 0.3f}, {7, 1.0}, {1, 0.25}}) {
+    double value = -1.0;
+    params->get_value(other.plugin(), expected.first, &value);
+    EXPECT_EQ(value, expected.second) << expected.first;
+  }
+  clap_test::MemoryOut again;
+  ASSERT_TRUE(other.extension<clap_plugin_state>(kClapExtState)->save(other.plugin(), again.stream()));
+  EXPECT_EQ(again.bytes, saved.bytes);
+}
+
+// A stream that is not exactly one state is refused whole: the instance keeps every value and saves the same
+// bytes as before.
+TEST(ClapState, RefusesMalformedStatesWhole) {
+  ClapTestHost host(RESONANCE_CLAP_PATH);
+  ASSERT_NE(host.create(), nullptr);
+  const auto* state = host.extension<clap_plugin_state>(kClapExtState);
+  InputEvents changes;
+  changes.value(0, 3, 0.6);
+  OutputEvents ignored;
+  host.extension<clap_plugin_params>(kClapExtParams)->flush(host.plugin(), changes.list(), ignored.list());
+  clap_test::MemoryOut before;
+  ASSERT_TRUE(state->save(host.plugin(), before.stream()));
+
+  // A good state of other values, from which each case is spoilt.
+  EffectState source = factoryEffectState();
+  source.programs[0].values[3] = 0.1f;
+  source.currentProgram = 2;
+  std::vector<std::uint8_t> good(kEffectStateSize);
+  writeEffectState(source, good.data());
+  auto with = [&](std::size_t at, std::uint8_t byte) {
+    std::vector<std::uint8_t> bytes = good;
+    bytes[at] = byte;
+    return bytes;
+  };
+  const float nan = std::nanf("");
+  std::uint8_t nanBytes[4];
+  std::memcpy(nanBytes, &nan, 4);
+  std::vector<std::uint8_t> withNan = good;
+  std::memcpy(withNan.data() + 16, nanBytes, 4);
+  std::vector<std::uint8_t> longer = good;
+  longer.push_back(0);
+  const std::size_t name0 = 16 + 7 * 4;
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    std::int64_t failAfter;
+  } kCases[] = {
+      {"empty", {}, -1},
+      {"one byte short", std::vector<std::uint8_t>(good.begin(), good.end() - 1), -1},
+      {"one byte long", longer, -1},
+      {"another tag", with(0, 'X'), -1},
+      {"version 2", with(4, 2), -1},
+      {"program 6", with(8, 6), -1},
+      {"Bypass 2", with(12, 2), -1},
+      {"a value not a number", withNan, -1},
+      {"a name without its zero", [&] {
+         std::vector<std::uint8_t> bytes = good;
+         std::fill(bytes.begin() + name0, bytes.begin() + name0 + 32, 'a');
+         return bytes;
+       }(), -1},
+      {"junk after a name", with(name0 + 30, 'z'), -1},
+      {"a read error midway", good, 100},
+  };
+  for (const auto& c : kCases) {
+    clap_test::MemoryIn in(c.bytes, 64, c.failAfter);
+    EXPECT_FALSE(state->load(host.plugin(), in.stream())) << c.what;
+    clap_test::MemoryOut after;
+    ASSERT_TRUE(state->save(host.plugin(), after.stream()));
+    EXPECT_EQ(after.bytes, before.bytes) << c.what;
+  }
+  EXPECT_EQ(host.logged.size(), sizeof kCases / sizeof kCases[0]);
+  clap_test::MemoryIn in(good);
+  EXPECT_TRUE(state->load(host.plugin(), in.stream()));
+}
+
+// The tail is the rule every edition tells its host, for the coefficients in use.
+TEST(ClapTail, FollowsTheSharedRule) {
+  ClapTestHost host(RESONANCE_CLAP_PATH);
+  ASSERT_NE(host.create(), nullptr);
+  ASSERT_TRUE(host.start(48000.0));
+  const auto* tail = host.extension<clap_plugin_tail>(kClapExtTail);
+  ASSERT_NE(tail, nullptr);
+  ResonanceCore core;
+  core.setSampleRate(48000.0f);
+  EXPECT_EQ(tail->get(host.plugin()), automaticTailFrames(core.engineSettings()));
+  const std::uint32_t before = tail->get(host.plugin());
+  std::vector<float> left(16), right(16);
+  const float* in[2] = {left.data(), right.data()};
+  float* out[2] = {left.data(), right.data()};
+  InputEvents longer;
+  longer.value(0, 2, 0.9);
+  OutputEvents output;
+  host.process(in, out, 16, longer, output);
+  core.setParameter(2, 0.9f);
+  EXPECT_GT(tail->get(host.plugin()), before);
+  EXPECT_EQ(tail->get(host.plugin()), automaticTailFrames(core.engineSettings()));
 }
 
 // Instances made and ended again and again, each activated and with its editor made and ended, leave the

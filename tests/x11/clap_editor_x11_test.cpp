@@ -71,6 +71,8 @@ class ClapEditorOnX11 : public ::testing::Test {
 }  // namespace
 
 TEST_F(ClapEditorOnX11, ShowsTheVst2EditorsPixelsFollowsTheHostAndReportsClicks) {
+  // Activated, as the VST 2 effect is resumed: a deactivated instance's lamp is lit, its strings held silent.
+  ASSERT_TRUE(clap.start(44100.0));
   const XWindowId clapParent = display.makeTopLevel(kWidth, kHeight, 0, 0);
   const XWindowId vst2Parent = display.makeTopLevel(kWidth, kHeight, 400, 0);
   ASSERT_TRUE(open(clapParent));
@@ -84,7 +86,6 @@ TEST_F(ClapEditorOnX11, ShowsTheVst2EditorsPixelsFollowsTheHostAndReportsClicks)
   EXPECT_EQ(first, childPixels(vst2Parent));
 
   // The host moves Decay and Transpose in a block; the editor shows them by its next ticks.
-  ASSERT_TRUE(clap.start(44100.0));
   std::vector<float> left(32), right(32);
   const float* in[2] = {left.data(), right.data()};
   float* out[2] = {left.data(), right.data()};
