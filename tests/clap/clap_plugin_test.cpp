@@ -274,22 +274,30 @@ TEST(ClapProcess, RefusesBlocksWithoutStereoBuffers) {
   EXPECT_EQ(host.plugin()->process(host.plugin(), &call), kClapProcessContinue);
 }
 
-// The editor's change reaches the host as a value event at the next flush or process, after the plug-in asked
-// for one; the sound takes it from that block's first sample.
-TEST(ClapEditorChanges, ReachTheHostAsValueEvents) {
+// The editor's gesture reaches the host as its begin, value and end events at the next flush or process, after
+// the plug-in asked for one; the sound takes the value at once.
+TEST(ClapEditorChanges, ReachTheHostAsGestureAndValueEvents) {
   ClapTestHost host(RESONANCE_CLAP_PATH);
   const clap_plugin_factory& factory = host.factory();
   ResonanceClap plugin(&host.record, factory.get_plugin_descriptor(&factory, 0));
   ASSERT_TRUE(plugin.init());
+  plugin.beginGesture(3);
   plugin.changeParameter(3, 0.6f);
-  EXPECT_EQ(host.flushRequests, 1);
-  EXPECT_EQ(plugin.parameterValue(3), 0.6f);
+  plugin.changeParameter(3, 0.7f);
+  plugin.endGesture(3);
+  plugin.changeParameter(1, 0.5f);
+  EXPECT_GE(host.flushRequests, 1);
+  EXPECT_EQ(plugin.parameterValue(3), 0.7f);
   OutputEvents out;
   plugin.flush(nullptr, out.list());
-  ASSERT_EQ(out.events.size(), 1u);
+  ASSERT_EQ(out.events.size(), 4u);
   EXPECT_EQ(out.events[0].type, kClapEventParamValue);
-  EXPECT_EQ(out.events[0].id, 3u);
-  EXPECT_EQ(out.events[0].value, static_cast<double>(0.6f));
+  EXPECT_EQ(out.events[0].id, 1u);
+  EXPECT_EQ(out.events[1].type, kClapEventParamGestureBegin);
+  EXPECT_EQ(out.events[2].type, kClapEventParamValue);
+  EXPECT_EQ(out.events[2].value, static_cast<double>(0.7f));
+  EXPECT_EQ(out.events[3].type, kClapEventParamGestureEnd);
+  for (std::size_t k = 1; k < 4; ++k) EXPECT_EQ(out.events[k].id, 3u);
   out.events.clear();
   plugin.flush(nullptr, out.list());
   EXPECT_TRUE(out.events.empty());

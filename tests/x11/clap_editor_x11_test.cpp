@@ -112,10 +112,15 @@ TEST_F(ClapEditorOnX11, ShowsTheVst2EditorsPixelsFollowsTheHostAndReportsClicks)
   EXPECT_GT(clap.flushRequests, requestsBefore);
   output.events.clear();
   ASSERT_EQ(clap.process(in, out, 32, InputEvents(), output), kClapProcessContinue);
-  bool bypassReported = false;
+  // The press of the key reaches the host as its value, inside its gesture where the editor marks one.
+  std::vector<std::uint16_t> bypassEvents;
   for (const auto& event : output.events)
-    if (event.type == kClapEventParamValue && event.id == 7 && event.value == 1.0) bypassReported = true;
-  EXPECT_TRUE(bypassReported);
+    if (event.id == 7 && event.type != kClapEventParamValue) bypassEvents.push_back(event.type);
+    else if (event.id == 7 && event.value == 1.0) bypassEvents.push_back(event.type);
+  const std::vector<std::uint16_t> bare = {kClapEventParamValue};
+  const std::vector<std::uint16_t> wrapped = {kClapEventParamGestureBegin, kClapEventParamValue,
+                                              kClapEventParamGestureEnd};
+  EXPECT_TRUE(bypassEvents == bare || bypassEvents == wrapped) << bypassEvents.size() << " events";
   double bypass = 0.0;
   clap.extension<clap_plugin_params>(kClapExtParams)->get_value(clap.plugin(), 7, &bypass);
   EXPECT_EQ(bypass, 1.0);
