@@ -4,8 +4,8 @@
 
 #include "frame.h"
 #include "resonance_clap.h"
-#include "resonance_editor.h"
 #include "resonance_parameter.h"
+#include "resonance_view.h"
 #if !defined(_WIN32)
 #include "window_x11.h"
 #endif
@@ -14,7 +14,6 @@ namespace {
 
 // 30 Hz: what every host allows, and the rate of the other editions' idle calls.
 constexpr std::uint32_t kTimerPeriodMs = 33;
-constexpr std::uint32_t kWidth = 320, kHeight = 225;
 
 }  // namespace
 
@@ -31,19 +30,19 @@ bool ClapEditor::supports(const char* api, bool floating) {
   return api && !floating && std::strcmp(api, windowApi()) == 0;
 }
 
-ClapEditor::ClapEditor(ResonanceClap& owner) : owner(owner), editor(new ResonanceEditor(nullptr, owner)) {}
+ClapEditor::ClapEditor(ResonanceClap& owner) : owner(owner), view(new ResonanceView(owner)) {}
 
 ClapEditor::~ClapEditor() {
   const clap_host* host = owner.host;
   if (timerRegistered && owner.hostTimers && owner.hostTimers->unregister_timer)
     owner.hostTimers->unregister_timer(host, timer);
   if (fd >= 0 && owner.hostFds && owner.hostFds->unregister_fd) owner.hostFds->unregister_fd(host, fd);
-  editor->close();
+  view->close();
 }
 
-void ClapEditor::size(std::uint32_t& width, std::uint32_t& height) {
-  width = kWidth;
-  height = kHeight;
+void ClapEditor::size(std::uint32_t& width, std::uint32_t& height) const {
+  width = static_cast<std::uint32_t>(view->width());
+  height = static_cast<std::uint32_t>(view->height());
 }
 
 bool ClapEditor::setParent(const clap_window& parent) {
@@ -55,24 +54,19 @@ bool ClapEditor::setParent(const clap_window& parent) {
   if (parent.x11 == 0) return false;
   void* native = reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent.x11));
 #endif
-  editor->open(native);
-  CFrame* frame = editor->getFrame();
-#if !defined(_WIN32)
-  auto* window = frame ? dynamic_cast<X11Window*>(frame->getWindow()) : nullptr;
-  if (!window || !window->isAlive()) {
-    editor->close();
+  view->open(native);
+  if (!view->isAlive() || view->nativeWindow() == 0) {
+    view->close();
     return false;
   }
-#else
-  if (!frame) return false;
-#endif
   open = true;
   const clap_host* host = owner.host;
   if (owner.hostTimers && owner.hostTimers->register_timer)
     timerRegistered = owner.hostTimers->register_timer(host, kTimerPeriodMs, &timer);
 #if !defined(_WIN32)
   // The connection's input is read as soon as it comes, not only at the next tick.
-  const int connection = window->connectionNumber();
+  auto* window = dynamic_cast<X11Window*>(view->getFrame()->getWindow());
+  const int connection = window ? window->connectionNumber() : -1;
   if (connection >= 0 && owner.hostFds && owner.hostFds->register_fd && owner.hostFds->register_fd(host, connection, kClapPosixFdRead))
     fd = connection;
 #endif
@@ -92,17 +86,15 @@ void ClapEditor::pump() {
   // The host's changes since the last pump, which the audio thread only marked.
   const std::uint32_t unshown = owner.unshownValues.exchange(0, std::memory_order_acquire);
   for (std::int32_t k = 0; k < kNumNamedParams; ++k)
-    if (unshown & (1u << k)) editor->setParameter(k, owner.parameterValue(k));
-  editor->idle();
+    if (unshown & (1u << k)) view->setParameter(k);
+  view->idle();
 #if !defined(_WIN32)
   // A lost connection stays readable for ever: the host would call on_fd without end.
-  CFrame* frame = editor->getFrame();
-  auto* window = frame ? dynamic_cast<X11Window*>(frame->getWindow()) : nullptr;
-  if (fd >= 0 && (!window || !window->isAlive())) {
+  if (fd >= 0 && !view->isAlive()) {
     if (owner.hostFds && owner.hostFds->unregister_fd) owner.hostFds->unregister_fd(owner.host, fd);
     fd = -1;
   }
 #endif
 }
 
-void ClapEditor::show(std::int32_t index, float value) { editor->setParameter(index, value); }
+void ClapEditor::show(std::int32_t index) { view->setParameter(index); }

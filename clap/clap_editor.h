@@ -10,7 +10,7 @@
 #include "clap_extensions.h"
 
 class ResonanceClap;
-class ResonanceEditor;
+class ResonanceView;
 
 class ClapEditor {
  public:
@@ -18,7 +18,7 @@ class ClapEditor {
   static const char* windowApi();
   static bool supports(const char* api, bool floating);
 
-  // The editor, its window not open yet. Throws std::bad_alloc.
+  // The editor's view, its window not open yet. Throws std::bad_alloc.
   explicit ClapEditor(ResonanceClap& owner);
   // Closes the window and gives the host back its timer and file descriptor.
   ~ClapEditor();
@@ -26,19 +26,19 @@ class ClapEditor {
   // Opens the editor in `parent`; false when the window cannot be made there or one is already open.
   bool setParent(const clap_window& parent);
   // The editor's size in pixels.
-  static void size(std::uint32_t& width, std::uint32_t& height);
+  void size(std::uint32_t& width, std::uint32_t& height) const;
 
   // The host's timer and file-descriptor calls: the window's input, the host's changes and the redraws.
   void onTimer(clap_id timer);
   void onFd(int fd);
   // The editor's own change of parameter `index`, shown at once.
-  void show(std::int32_t index, float value);
+  void show(std::int32_t index);
 
  private:
   void pump();
 
   ResonanceClap& owner;
-  std::unique_ptr<ResonanceEditor> editor;
+  std::unique_ptr<ResonanceView> view;
   bool open = false;
   bool timerRegistered = false;
   clap_id timer = kClapInvalidId;

@@ -108,18 +108,20 @@ bool CLAP_CALL guiCreate(const clap_plugin* plugin, const char* api, bool floati
 void CLAP_CALL guiDestroy(const clap_plugin* plugin) { ResonanceClap::of(plugin).destroyEditor(); }
 bool CLAP_CALL guiSetScale(const clap_plugin*, double) { return false; }
 bool CLAP_CALL guiGetSize(const clap_plugin* plugin, std::uint32_t* width, std::uint32_t* height) {
-  if (!width || !height || !ResonanceClap::of(plugin).editor()) return false;
-  ClapEditor::size(*width, *height);
+  ClapEditor* editor = ResonanceClap::of(plugin).editor();
+  if (!width || !height || !editor) return false;
+  editor->size(*width, *height);
   return true;
 }
 bool CLAP_CALL guiCanResize(const clap_plugin*) { return false; }
 bool CLAP_CALL guiResizeHints(const clap_plugin*, clap_gui_resize_hints*) { return false; }
 bool CLAP_CALL guiAdjustSize(const clap_plugin*, std::uint32_t*, std::uint32_t*) { return false; }
 // The one size the editor has is the only one it takes.
-bool CLAP_CALL guiSetSize(const clap_plugin*, std::uint32_t width, std::uint32_t height) {
-  std::uint32_t w, h;
-  ClapEditor::size(w, h);
-  return width == w && height == h;
+bool CLAP_CALL guiSetSize(const clap_plugin* plugin, std::uint32_t width, std::uint32_t height) {
+  ClapEditor* editor = ResonanceClap::of(plugin).editor();
+  std::uint32_t w = 0, h = 0;
+  if (editor) editor->size(w, h);
+  return editor && width == w && height == h;
 }
 bool CLAP_CALL guiSetParent(const clap_plugin* plugin, const clap_window* window) {
   ClapEditor* editor = ResonanceClap::of(plugin).editor();
@@ -251,7 +253,7 @@ void ResonanceClap::requestReport() {
 void ResonanceClap::changeParameter(std::int32_t index, float value) {
   if (index < 0 || static_cast<std::uint32_t>(index) >= kNumClapParams) return;
   core.setParameter(index, value);
-  if (gui) gui->show(index, core.getParameter(index));
+  if (gui) gui->show(index);
   pendingValues.fetch_or(1u << index, std::memory_order_release);
   requestReport();
 }

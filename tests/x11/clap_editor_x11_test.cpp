@@ -112,15 +112,12 @@ TEST_F(ClapEditorOnX11, ShowsTheVst2EditorsPixelsFollowsTheHostAndReportsClicks)
   EXPECT_GT(clap.flushRequests, requestsBefore);
   output.events.clear();
   ASSERT_EQ(clap.process(in, out, 32, InputEvents(), output), kClapProcessContinue);
-  // The press of the key reaches the host as its value, inside its gesture where the editor marks one.
+  // The press of the key is one gesture: its begin, the value and its end.
   std::vector<std::uint16_t> bypassEvents;
   for (const auto& event : output.events)
-    if (event.id == 7 && event.type != kClapEventParamValue) bypassEvents.push_back(event.type);
-    else if (event.id == 7 && event.value == 1.0) bypassEvents.push_back(event.type);
-  const std::vector<std::uint16_t> bare = {kClapEventParamValue};
-  const std::vector<std::uint16_t> wrapped = {kClapEventParamGestureBegin, kClapEventParamValue,
-                                              kClapEventParamGestureEnd};
-  EXPECT_TRUE(bypassEvents == bare || bypassEvents == wrapped) << bypassEvents.size() << " events";
+    if (event.id == 7 && (event.type != kClapEventParamValue || event.value == 1.0)) bypassEvents.push_back(event.type);
+  EXPECT_EQ(bypassEvents, (std::vector<std::uint16_t>{kClapEventParamGestureBegin, kClapEventParamValue,
+                                                      kClapEventParamGestureEnd}));
   double bypass = 0.0;
   clap.extension<clap_plugin_params>(kClapExtParams)->get_value(clap.plugin(), 7, &bypass);
   EXPECT_EQ(bypass, 1.0);
