@@ -1,0 +1,170 @@
+#include "vst3_editor_view.h"
+
+#include <cstring>
+
+#include "frame.h"
+#include "resonance_editor.h"
+#include "resonance_vst3.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <map>
+#else
+#include "window_x11.h"
+#include "x11_connection.h"
+#endif
+
+namespace {
+
+// How often the run loop or the thread's timer calls the editor's idle: about 30 times a second, as VST 2 hosts
+// call effEditIdle.
+constexpr unsigned kIdleMilliseconds = 33;
+
+#if defined(_WIN32)
+const char* const kPlatformType = vst3::kPlatformTypeHWND;
+
+// The thread's timers by their ids, for the timer procedure, which gets no pointer of its own. User-interface thread.
+std::map<UINT_PTR, Vst3EditorView*>& viewsByTimer() {
+  static std::map<UINT_PTR, Vst3EditorView*> views;
+  return views;
+}
+
+void CALLBACK onIdleTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  const auto found = viewsByTimer().find(id);
+  if (found != viewsByTimer().end()) found->second->idle();
+}
+#else
+const char* const kPlatformType = vst3::kPlatformTypeX11EmbedWindowID;
+#endif
+
+}  // namespace
+
+Vst3EditorView::Vst3EditorView(ResonanceVst3& effect) : effect(effect) { effect.addRef(); }
+
+Vst3EditorView::~Vst3EditorView() {
+  removed();
+  effect.release();
+}
+
+vst3::tresult VST3_CALL Vst3EditorView::queryInterface(const vst3::TUID iid, void** object) {
+  if (object == nullptr) return vst3::kInvalidArgument;
+  void* found = nullptr;
+  if (vst3::kFUnknownIid.is(iid) || vst3::kIPlugViewIid.is(iid)) found = static_cast<vst3::IPlugView*>(this);
+#if !defined(_WIN32)
+  else if (vst3::kITimerHandlerIid.is(iid))
+    found = static_cast<vst3::ITimerHandler*>(this);
+  else if (vst3::kIEventHandlerIid.is(iid))
+    found = static_cast<vst3::IEventHandler*>(this);
+#endif
+  *object = found;
+  if (found == nullptr) return vst3::kNoInterface;
+  addRef();
+  return vst3::kResultOk;
+}
+
+vst3::uint32 VST3_CALL Vst3EditorView::addRef() { return ++references; }
+
+vst3::uint32 VST3_CALL Vst3EditorView::release() {
+  const vst3::uint32 left = --references;
+  if (left == 0) delete this;
+  return left;
+}
+
+vst3::tresult VST3_CALL Vst3EditorView::isPlatformTypeSupported(vst3::FIDString type) {
+  return type != nullptr && std::strcmp(type, kPlatformType) == 0 ? vst3::kResultTrue : vst3::kResultFalse;
+}
+
+vst3::tresult VST3_CALL Vst3EditorView::attached(void* parent, vst3::FIDString type) {
+  if (parent == nullptr || isPlatformTypeSupported(type) != vst3::kResultTrue) return vst3::kResultFalse;
+  removed();
+  ResonanceEditor& editor = effect.editorOfViews();
+  editor.open(parent);
+  if (editor.getFrame() == nullptr || editor.getFrame()->getWindow() == nullptr) {
+    editor.close();
+    return vst3::kResultFalse;
+  }
+  open = true;
+#if defined(_WIN32)
+  timer = SetTimer(nullptr, 0, kIdleMilliseconds, onIdleTimer);
+  if (timer != 0) viewsByTimer()[static_cast<UINT_PTR>(timer)] = this;
+#else
+  auto* window = dynamic_cast<X11Window*>(editor.getFrame()->getWindow());
+  if (frame != nullptr && frame->queryInterface(vst3::kIRunLoopIid.data(), reinterpret_cast<void**>(&runLoop)) ==
+                              vst3::kResultOk && runLoop != nullptr) {
+    runLoop->registerTimer(this, kIdleMilliseconds);
+    if (window != nullptr && window->getDisplay() != nullptr)
+      runLoop->registerEventHandler(this, x11ConnectionNumber(window->getDisplay()));
+  }
+#endif
+  return vst3::kResultOk;
+}
+
+vst3::tresult VST3_CALL Vst3EditorView::removed() {
+#if defined(_WIN32)
+  if (timer != 0) {
+    KillTimer(nullptr, static_cast<UINT_PTR>(timer));
+    viewsByTimer().erase(static_cast<UINT_PTR>(timer));
+    timer = 0;
+  }
+#else
+  if (runLoop != nullptr) {
+    runLoop->unregisterEventHandler(this);
+    runLoop->unregisterTimer(this);
+    runLoop->release();
+    runLoop = nullptr;
+  }
+#endif
+  if (open) effect.editorOfViews().close();
+  open = false;
+  return vst3::kResultOk;
+}
+
+vst3::tresult VST3_CALL Vst3EditorView::onWheel(float /*distance*/) { return vst3::kResultFalse; }
+
+vst3::tresult VST3_CALL Vst3EditorView::onKeyDown(vst3::char16, vst3::int16, vst3::int16) { return vst3::kResultFalse; }
+
+vst3::tresult VST3_CALL Vst3EditorView::onKeyUp(vst3::char16, vst3::int16, vst3::int16) { return vst3::kResultFalse; }
+
+vst3::tresult VST3_CALL Vst3EditorView::getSize(vst3::ViewRect* size) {
+  if (size == nullptr) return vst3::kInvalidArgument;
+  ERect* rect = nullptr;
+  effect.editorOfViews().getRect(&rect);
+  if (rect == nullptr) return vst3::kResultFalse;
+  *size = vst3::ViewRect{0, 0, rect->right - rect->left, rect->bottom - rect->top};
+  return vst3::kResultOk;
+}
+
+vst3::tresult VST3_CALL Vst3EditorView::onSize(vst3::ViewRect* newSize) {
+  vst3::ViewRect size{};
+  if (newSize == nullptr || getSize(&size) != vst3::kResultOk) return vst3::kInvalidArgument;
+  const bool same = newSize->right - newSize->left == size.right && newSize->bottom - newSize->top == size.bottom;
+  return same ? vst3::kResultOk : vst3::kResultFalse;
+}
+
+vst3::tresult VST3_CALL Vst3EditorView::onFocus(vst3::TBool /*state*/) { return vst3::kResultOk; }
+
+// The frame is the host's and outlives the view's attachment; it is not counted.
+vst3::tresult VST3_CALL Vst3EditorView::setFrame(vst3::IPlugFrame* newFrame) {
+  frame = newFrame;
+  return vst3::kResultOk;
+}
+
+vst3::tresult VST3_CALL Vst3EditorView::canResize() { return vst3::kResultFalse; }
+
+vst3::tresult VST3_CALL Vst3EditorView::checkSizeConstraint(vst3::ViewRect* rect) {
+  vst3::ViewRect size{};
+  if (rect == nullptr || getSize(&size) != vst3::kResultOk) return vst3::kInvalidArgument;
+  rect->right = rect->left + size.right;
+  rect->bottom = rect->top + size.bottom;
+  return vst3::kResultTrue;
+}
+
+#if !defined(_WIN32)
+void VST3_CALL Vst3EditorView::onTimer() { idle(); }
+void VST3_CALL Vst3EditorView::onFDIsSet(vst3::FileDescriptor /*fd*/) { idle(); }
+#endif
+
+void Vst3EditorView::idle() {
+  if (open) effect.editorOfViews().idle();
+}
