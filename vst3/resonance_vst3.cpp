@@ -170,7 +170,7 @@ void ResonanceVst3::applyPoint(vst3::ParamID id, double value, vst3::int32 offse
                                vst3::IParameterChanges* outputChanges) {
   if (std::isnan(value)) return;
   if (id < static_cast<vst3::ParamID>(kNumNamedParams)) {
-    core.setParameter(static_cast<std::int32_t>(id), static_cast<float>(value));
+    core.setParameter(static_cast<std::int32_t>(id), coreValue(id, value));
     return;
   }
   if (id != kProgramParameterId) return;
@@ -338,8 +338,8 @@ vst3::tresult VST3_CALL ResonanceVst3::setParamNormalized(vst3::ParamID id, vst3
   if (std::isnan(value)) return vst3::kResultFalse;
   if (id == kProgramParameterId) {
     core.setProgram(programForValue(value));
-  } else if (static_cast<float>(value) != core.getParameter(static_cast<std::int32_t>(id))) {
-    core.setParameter(static_cast<std::int32_t>(id), static_cast<float>(value));
+  } else if (coreValue(id, value) != core.getParameter(static_cast<std::int32_t>(id))) {
+    core.setParameter(static_cast<std::int32_t>(id), coreValue(id, value));
   }
   return vst3::kResultOk;
 }

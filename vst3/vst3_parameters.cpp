@@ -68,6 +68,11 @@ bool vst3ParameterInfo(std::int32_t index, vst3::ParameterInfo& info) {
   return true;
 }
 
+float coreValue(vst3::ParamID id, double value) {
+  if (id == static_cast<vst3::ParamID>(kBypass)) return value >= 0.5 ? 1.0f : 0.0f;
+  return static_cast<float>(value);
+}
+
 std::int32_t programForValue(double value) {
   if (!(value > 0.0)) return 0;
   if (value >= 1.0) return kProgramSteps;
@@ -84,7 +89,7 @@ std::string vst3ParameterText(const ResonanceCore& core, vst3::ParamID id, doubl
   }
   if (id >= static_cast<vst3::ParamID>(kNumNamedParams)) return std::string();
   char text[256] = {};
-  kParameterTable[id].hostText(static_cast<float>(value), text);
+  kParameterTable[id].hostText(coreValue(id, value), text);
   return trimmed(text);
 }
 

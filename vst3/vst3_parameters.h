@@ -20,6 +20,10 @@ bool isVst3Parameter(vst3::ParamID id);
 // The info of the parameter at `index` (0..kNumVst3Parameters - 1); false for any other index.
 bool vst3ParameterInfo(std::int32_t index, vst3::ParameterInfo& info);
 
+// The core's value for a host's normalised value of parameter 0..7: as it is, but Bypass, a switch of one step,
+// is on from 0.5 up (as VST 3 hosts read a stepped value), where VST 2 keeps only a whole 1.
+float coreValue(vst3::ParamID id, double value);
+
 // The program a program-list value selects: the nearest of its six steps.
 std::int32_t programForValue(double value);
 double valueForProgram(std::int32_t program);
