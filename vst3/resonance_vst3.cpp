@@ -16,9 +16,6 @@
 
 namespace {
 
-// A mono input is copied into a block of this many frames at a time and fed to both of the core's inputs.
-constexpr vst3::int32 kScratchFrames = 1024;
-
 // Reads the whole stream, up to `size` bytes; the count read.
 vst3::int32 readUpTo(vst3::IBStream* stream, unsigned char* bytes, vst3::int32 size) {
   vst3::int32 total = 0;
@@ -240,27 +237,29 @@ vst3::tresult VST3_CALL ResonanceVst3::process(vst3::ProcessData& data) {
   }
   const bool haveAudio = outputs[0] != nullptr && outputs[1] != nullptr && frames > 0;
   const bool monoInput = inputs[0] != nullptr && inputs[0] == inputs[1];
-  float scratch[kScratchFrames];
 
-  // Frames `start` to `start + count`: straight through for a stereo input; a mono input, or none (silence),
-  // through the scratch block, which both of the core's inputs read.
+  // Frames `start` to `start + count`. A stereo input goes straight through. A mono input feeds both of the core's
+  // inputs: as it is, or, when the host gave it as one of the outputs (in place), copied into the other output
+  // first so the core works in place on both channels; no input at all is silence, in place on the outputs.
   const auto render = [&](vst3::int32 start, vst3::int32 count) {
+    const auto bytes = sizeof(float) * static_cast<std::size_t>(count);
     if (inputs[0] != nullptr && !monoInput) {
       core.processSlice(inputs, outputs, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(count));
       return;
     }
-    while (count > 0) {
-      const vst3::int32 part = count < kScratchFrames ? count : kScratchFrames;
-      if (inputs[0] != nullptr)
-        std::memcpy(scratch, inputs[0] + start, sizeof(float) * static_cast<std::size_t>(part));
-      else
-        std::memset(scratch, 0, sizeof(float) * static_cast<std::size_t>(part));
-      const float* both[2] = {scratch, scratch};
-      float* out[2] = {outputs[0] + start, outputs[1] + start};
-      core.processSlice(both, out, 0, static_cast<std::uint32_t>(part));
-      start += part;
-      count -= part;
+    if (monoInput && inputs[0] != outputs[0] && inputs[0] != outputs[1]) {
+      core.processSlice(inputs, outputs, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(count));
+      return;
     }
+    if (monoInput) {
+      float* other = inputs[0] == outputs[0] ? outputs[1] : outputs[0];
+      std::memmove(other + start, inputs[0] + start, bytes);
+    } else {
+      std::memset(outputs[0] + start, 0, bytes);
+      std::memset(outputs[1] + start, 0, bytes);
+    }
+    const float* inPlace[2] = {outputs[0], outputs[1]};
+    core.processSlice(inPlace, outputs, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(count));
   };
 
   vst3::int32 at = 0;

@@ -1,0 +1,25 @@
+# Fails unless the bundle's moduleinfo.json is strict JSON (CMake's parser takes no comments and no trailing
+# commas) naming the class, its version and the VST 2 plug-in it replaces.
+#   cmake -DMODULEINFO=FILE -DCLASS_ID=HEX -DVERSION=X.Y.Z -P check_moduleinfo.cmake
+file(READ ${MODULEINFO} text)
+string(JSON classes ERROR_VARIABLE problem LENGTH "${text}" Classes)
+if(problem)
+  message(FATAL_ERROR "${MODULEINFO}: ${problem}")
+endif()
+string(JSON cid GET "${text}" Classes 0 CID)
+string(JSON version GET "${text}" Classes 0 Version)
+string(JSON new GET "${text}" Compatibility 0 New)
+string(JSON old GET "${text}" Compatibility 0 Old 0)
+string(JSON vendor GET "${text}" "Factory Info" Vendor)
+string(JSON category GET "${text}" Classes 0 Category)
+foreach(pair "cid;${CLASS_ID}" "new;${CLASS_ID}" "old;${CLASS_ID}" "version;${VERSION}"
+        "vendor;The Resonance project" "category;Audio Module Class")
+  list(GET pair 0 name)
+  list(GET pair 1 wanted)
+  if(NOT "${${name}}" STREQUAL "${wanted}")
+    message(FATAL_ERROR "${MODULEINFO}: ${name} is '${${name}}', not '${wanted}'")
+  endif()
+endforeach()
+if(NOT classes EQUAL 1)
+  message(FATAL_ERROR "${MODULEINFO}: ${classes} classes, not 1")
+endif()
