@@ -7,7 +7,7 @@
 #include <new>
 
 #include "effect_state.h"
-#include "resonance_editor.h"
+#include "resonance_view.h"
 #include "sample_rates.h"
 #include "tail_rule.h"
 #include "text16.h"
@@ -37,11 +37,11 @@ bool readStream(vst3::IBStream* stream, EffectState& state) {
 
 }  // namespace
 
-ResonanceVst3::ResonanceVst3() : editor(new ResonanceEditor(nullptr, *this)) { core.setObserver(this); }
+ResonanceVst3::ResonanceVst3() : view(new ResonanceView(*this)) { core.setObserver(this); }
 
 ResonanceVst3::~ResonanceVst3() {
   core.setObserver(nullptr);
-  editor.reset();
+  view.reset();
   if (componentHandler) componentHandler->release();
 }
 
@@ -369,6 +369,6 @@ void ResonanceVst3::endGesture(std::int32_t index) {
   if (componentHandler && isNamedParameter(index)) componentHandler->endEdit(static_cast<vst3::ParamID>(index));
 }
 
-void ResonanceVst3::parameterChanged(std::int32_t index, float value) {
-  if (editor) editor->setParameter(index, value);
+void ResonanceVst3::parameterChanged(std::int32_t index, float /*value*/) {
+  if (view) view->setParameter(index);
 }

@@ -48,7 +48,7 @@ class Vst3ControllerSide : public vst3::IEditController {
   ~Vst3ControllerSide() = default;
 };
 
-class ResonanceEditor;
+class ResonanceView;
 
 class ResonanceVst3 final : public Vst3ComponentSide,
                             public vst3::IAudioProcessor,
@@ -128,7 +128,7 @@ class ResonanceVst3 final : public Vst3ComponentSide,
 
   // The editor, made with the object and kept across every opening of a view, so a change on any thread always
   // finds it. User-interface thread.
-  ResonanceEditor& editorOfViews() { return *editor; }
+  ResonanceView& face() { return *view; }
   ResonanceCore& effectCore() { return core; }
 
  private:
@@ -142,5 +142,5 @@ class ResonanceVst3 final : public Vst3ComponentSide,
   ResonanceCore core;
   vst3::SpeakerArrangement inputArrangement = vst3::kStereo;
   vst3::IComponentHandler* componentHandler = nullptr;
-  std::unique_ptr<ResonanceEditor> editor;
+  std::unique_ptr<ResonanceView> view;
 };

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "frame.h"
-#include "resonance_editor.h"
+#include "resonance_view.h"
 #include "resonance_vst3.h"
 
 #if defined(_WIN32)
@@ -12,7 +12,6 @@
 #include <map>
 #else
 #include "window_x11.h"
-#include "x11_connection.h"
 #endif
 
 namespace {
@@ -78,10 +77,11 @@ vst3::tresult VST3_CALL Vst3EditorView::isPlatformTypeSupported(vst3::FIDString 
 vst3::tresult VST3_CALL Vst3EditorView::attached(void* parent, vst3::FIDString type) {
   if (parent == nullptr || isPlatformTypeSupported(type) != vst3::kResultTrue) return vst3::kResultFalse;
   removed();
-  ResonanceEditor& editor = effect.editorOfViews();
-  editor.open(parent);
-  if (editor.getFrame() == nullptr || editor.getFrame()->getWindow() == nullptr) {
-    editor.close();
+  ResonanceView& face = effect.face();
+  face.open(parent);
+  // The view falls back to offscreen where no window can be made in the parent: no use to a host.
+  if (!face.isOpen() || face.nativeWindow() == 0) {
+    face.close();
     return vst3::kResultFalse;
   }
   open = true;
@@ -89,12 +89,12 @@ vst3::tresult VST3_CALL Vst3EditorView::attached(void* parent, vst3::FIDString t
   timer = SetTimer(nullptr, 0, kIdleMilliseconds, onIdleTimer);
   if (timer != 0) viewsByTimer()[static_cast<UINT_PTR>(timer)] = this;
 #else
-  auto* window = dynamic_cast<X11Window*>(editor.getFrame()->getWindow());
+  auto* window = dynamic_cast<X11Window*>(face.getFrame()->getWindow());
   if (frame != nullptr && frame->queryInterface(vst3::kIRunLoopIid.data(), reinterpret_cast<void**>(&runLoop)) ==
                               vst3::kResultOk && runLoop != nullptr) {
     runLoop->registerTimer(this, kIdleMilliseconds);
-    if (window != nullptr && window->getDisplay() != nullptr)
-      runLoop->registerEventHandler(this, x11ConnectionNumber(window->getDisplay()));
+    const int connection = window != nullptr ? window->connectionNumber() : -1;
+    if (connection >= 0 && runLoop->registerEventHandler(this, connection) == vst3::kResultOk) watching = true;
   }
 #endif
   return vst3::kResultOk;
@@ -109,13 +109,14 @@ vst3::tresult VST3_CALL Vst3EditorView::removed() {
   }
 #else
   if (runLoop != nullptr) {
-    runLoop->unregisterEventHandler(this);
+    if (watching) runLoop->unregisterEventHandler(this);
+    watching = false;
     runLoop->unregisterTimer(this);
     runLoop->release();
     runLoop = nullptr;
   }
 #endif
-  if (open) effect.editorOfViews().close();
+  if (open) effect.face().close();
   open = false;
   return vst3::kResultOk;
 }
@@ -128,10 +129,9 @@ vst3::tresult VST3_CALL Vst3EditorView::onKeyUp(vst3::char16, vst3::int16, vst3:
 
 vst3::tresult VST3_CALL Vst3EditorView::getSize(vst3::ViewRect* size) {
   if (size == nullptr) return vst3::kInvalidArgument;
-  ERect* rect = nullptr;
-  effect.editorOfViews().getRect(&rect);
-  if (rect == nullptr) return vst3::kResultFalse;
-  *size = vst3::ViewRect{0, 0, rect->right - rect->left, rect->bottom - rect->top};
+  const ResonanceView& face = effect.face();
+  if (face.width() <= 0 || face.height() <= 0) return vst3::kResultFalse;
+  *size = vst3::ViewRect{0, 0, face.width(), face.height()};
   return vst3::kResultOk;
 }
 
@@ -166,5 +166,14 @@ void VST3_CALL Vst3EditorView::onFDIsSet(vst3::FileDescriptor /*fd*/) { idle(); 
 #endif
 
 void Vst3EditorView::idle() {
-  if (open) effect.editorOfViews().idle();
+  if (!open) return;
+  ResonanceView& face = effect.face();
+  face.idle();
+#if !defined(_WIN32)
+  // A lost connection stays readable for ever: the run loop would call without end.
+  if (watching && !face.isAlive()) {
+    runLoop->unregisterEventHandler(this);
+    watching = false;
+  }
+#endif
 }

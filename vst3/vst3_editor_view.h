@@ -60,5 +60,6 @@ class Vst3EditorView final : public vst3::IPlugView
   unsigned long long timer = 0;
 #else
   vst3::IRunLoop* runLoop = nullptr;
+  bool watching = false;  // the X connection's descriptor is registered
 #endif
 };
