@@ -1,6 +1,8 @@
 #include "resonance_view.h"
 
+#include <cmath>
 #include <cstdint>
+#include <utility>
 
 #if defined(_WIN32)
 #ifndef NOMINMAX
@@ -15,6 +17,7 @@
 #include "bitmap.h"
 #include "bitmap_resources.h"
 #include "color.h"
+#include "desktop_scale.h"
 #include "editor_bitmaps.h"
 #include "embedded_bitmaps.h"
 #include "face_layout.h"
@@ -26,7 +29,10 @@
 #include "on_off_button.h"
 #include "param_display.h"
 #include "parameter_table.h"
+#include "scale_choice.h"
 #include "window.h"
+#include "zoom_menu.h"
+#include "zoom_setting.h"
 
 namespace {
 
@@ -51,18 +57,26 @@ CParamDisplay* makeDisplay(const CRect& size, CBitmap* background, float value, 
   return display;
 }
 
-CRect rectOf(const FaceArea& area) { return CRect(area.left, area.top, area.right, area.bottom); }
-
-// The area's top left corner with a picture's size: a missing picture (0 x 0) leaves the bare corner.
-CRect originSized(const FaceArea& area, std::int32_t width, std::int32_t height) {
-  return CRect(area.left, area.top, area.left + width, area.top + height);
+// The area of the face at `percent`.
+CRect rectOf(const FaceArea& area, int percent) {
+  const FaceArea scaled = scaledArea(area, percent);
+  return CRect(scaled.left, scaled.top, scaled.right, scaled.bottom);
 }
+
+// The area's top left corner at `percent` with a picture's size: a missing picture (0 x 0) leaves the bare corner.
+CRect originSized(const FaceArea& area, int percent, std::int32_t width, std::int32_t height) {
+  const CRect corner = rectOf(area, percent);
+  return CRect(corner.left, corner.top, corner.left + width, corner.top + height);
+}
+
+int percentOf(const CFrame& frame) { return static_cast<int>(std::lround(frame.getScaleFactor() * 100.0)); }
 
 constexpr std::uint32_t kRecordedIndices = 32;
 
 }  // namespace
 
-ResonanceView::ResonanceView(ParameterController& controller) : controller(controller) {
+ResonanceView::ResonanceView(ParameterController& controller)
+    : controller(controller), settingPath(zoomSettingPath()) {
   setBitmapResourceLookup(lookupEmbeddedBitmap);
   backgroundBitmap = new CBitmap(kBackgroundBitmapId);
   faceWidth = backgroundBitmap->getWidth();
@@ -81,28 +95,40 @@ ResonanceView::~ResonanceView() {
 void ResonanceView::open(void* parent) {
   // A second open without a close would orphan the first window and every control in it.
   if (frame) close();
+  parentWindow = parent;
+  percent = wantedPercent();
+  build(parent);
+}
+
+void ResonanceView::build(void* parent) {
   openingThread.store(currentThread(), std::memory_order_relaxed);
   // Everything below reads the controller afresh, so changes recorded while the window was closed are moot.
   pendingParameters.store(0, std::memory_order_relaxed);
 
-  frame = new CFrame(CRect(0, 0, faceWidth, faceHeight), parent);
-  frame->setBackground(backgroundBitmap);
+  // Each set's pictures are numbered apart; at 100 % they are the library's own six.
+  const auto picture = [this](std::int32_t id) { return new CBitmap(scaledBitmapId(id, percent)); };
+  CBitmap* face = backgroundBitmap;
+  if (percent != 100) face = scaledBackground = picture(kBackgroundBitmapId);
+  frame = new CFrame(CRect(0, 0, face->getWidth(), face->getHeight()), parent);
+  frame->setScaleFactor(percent / 100.0);
+  frame->setBackground(face);
+  frame->setContextMenuHandler([this](const CPoint& where, CButtonState) { openZoomMenu(where); });
   setProcessKnobMode(kLinearMode);
 
   // Each picture other than the background is dropped by its creator once its controls hold it, so it goes with
   // the last of them.
-  auto* largeDot = new CBitmap(kLargeDotBitmapId);
-  auto* smallDot = new CBitmap(kSmallDotBitmapId);
+  auto* largeDot = picture(kLargeDotBitmapId);
+  auto* smallDot = picture(kSmallDotBitmapId);
   for (const KnobPlace& place : kKnobPlaces) {
     const ParameterFacts& facts = kParameterTable[place.parameter];
-    const CRect size = rectOf(place.knob);
-    auto* knob = new CKnob(size, this, place.parameter, backgroundBitmap, place.large ? largeDot : smallDot,
+    const CRect size = rectOf(place.knob, percent);
+    auto* knob = new CKnob(size, this, place.parameter, face, place.large ? largeDot : smallDot,
                            CPoint(size.left, size.top));
     knob->setValue(controller.parameterValue(place.parameter));
     knob->setDefaultValue(facts.editorDefault);
     frame->addView(knob);
     knobs[place.parameter] = knob;
-    auto* display = makeDisplay(rectOf(place.display), backgroundBitmap,
+    auto* display = makeDisplay(rectOf(place.display, percent), face,
                                 facts.displayValue(controller.parameterValue(place.parameter)), facts.displayText);
     frame->addView(display);
     displays[place.parameter] = display;
@@ -111,24 +137,24 @@ void ResonanceView::open(void* parent) {
   smallDot->forget();
 
   // The key and the lamp are one frame of their two-frame pictures; the about plate is shown at its own size.
-  auto* key = new CBitmap(kBypassBitmapId);
-  bypassButton = new COnOffButton(originSized(kBypassKey, key->getWidth(), key->getHeight() / 2), this, kBypass, key);
+  auto* key = picture(kBypassBitmapId);
+  bypassButton = new COnOffButton(originSized(kBypassKey, percent, key->getWidth(), key->getHeight() / 2), this,
+                                  kBypass, key);
   bypassButton->setValue(controller.parameterValue(kBypass));
   frame->addView(bypassButton);
   key->forget();
 
-  auto* plate = new CBitmap(kAboutBitmapId);
-  aboutSplash = new AboutSplash(rectOf(kAboutTrigger), this, kAboutTag, plate,
-                                originSized(kAboutPlate, plate->getWidth(), plate->getHeight()), CPoint(0, 0));
+  auto* plate = picture(kAboutBitmapId);
+  aboutSplash = new AboutSplash(rectOf(kAboutTrigger, percent), this, kAboutTag, plate,
+                                originSized(kAboutPlate, percent, plate->getWidth(), plate->getHeight()), CPoint(0, 0));
   frame->addView(aboutSplash);
   plate->forget();
 
-  auto* lamp = new CBitmap(kLedBitmapId);
-  bypassLed = new LedIndicator(originSized(kBypassLamp, lamp->getWidth(), lamp->getHeight() / 2), lamp);
+  auto* lamp = picture(kLedBitmapId);
+  bypassLed = new LedIndicator(originSized(kBypassLamp, percent, lamp->getWidth(), lamp->getHeight() / 2), lamp);
   bypassLed->setValue(controller.lampValue());
   frame->addView(bypassLed);
   lamp->forget();
-
 }
 
 void ResonanceView::close() {
@@ -142,9 +168,14 @@ void ResonanceView::close() {
   for (CKnob*& knob : knobs) knob = nullptr;
   for (CParamDisplay*& display : displays) display = nullptr;
   aboutSplash = nullptr;
+  zoomMenu = nullptr;
+  // The frame and its controls have given back their references to it.
+  if (scaledBackground) scaledBackground->forget();
+  scaledBackground = nullptr;
 }
 
 void ResonanceView::idle() {
+  applyScaleChange();
   applyPendingParameters();
   if (frame) frame->idle();
   if (bypassLed) bypassLed->setValue(controller.lampValue());
@@ -205,3 +236,67 @@ void ResonanceView::controlEndEdit(CControl* control) {
 bool ResonanceView::isAlive() const { return frame && frame->getWindow()->isAlive(); }
 
 std::uintptr_t ResonanceView::nativeWindow() const { return frame ? frame->getWindow()->nativeHandle() : 0; }
+
+std::int32_t ResonanceView::width() const { return scaledLength(faceWidth, percent); }
+
+std::int32_t ResonanceView::height() const { return scaledLength(faceHeight, percent); }
+
+int ResonanceView::setScaleFactor(double factor) {
+  hostFactor = std::isfinite(factor) && factor > 0.0 ? factor : 0.0;
+  percent = wantedPercent();
+  return percent;
+}
+
+void ResonanceView::refreshScale() {
+  if (!frame) percent = wantedPercent();
+}
+
+void ResonanceView::setSizeRequest(std::function<bool(std::int32_t, std::int32_t)> request) {
+  sizeRequest = std::move(request);
+}
+
+void ResonanceView::setUserZoom(int zoomPercent) {
+  writeZoomSetting(settingPath, zoomPercent);
+  zoomChanged = true;
+}
+
+int ResonanceView::wantedPercent() {
+  ScaleSources sources;
+  sources.host = hostFactor;
+  if (sources.host <= 0.0) sources.userPercent = readZoomSetting(settingPath);
+  // Asking the desktop may open a connection to the display, so it is asked only when it decides.
+  if (sources.host <= 0.0 && sources.userPercent == 0) sources.desktop = desktopScaleFactor(parentWindow);
+  return paintedPercentFor(chosenScaleFactor(sources));
+}
+
+void ResonanceView::applyScaleChange() {
+  if (zoomMenu && !zoomMenu->isOpen()) {
+    if (frame) frame->removeView(zoomMenu);
+    zoomMenu = nullptr;
+  }
+  if (zoomChanged) {
+    // The user's zoom (or the desktop's factor under it) changed the size: the host is asked for the new one.
+    zoomChanged = false;
+    const int wanted = wantedPercent();
+    if (wanted != percent && (!sizeRequest || sizeRequest(scaledLength(faceWidth, wanted),
+                                                          scaledLength(faceHeight, wanted))))
+      percent = wanted;
+  }
+  if (frame && percentOf(*frame) != percent) {
+    void* parent = parentWindow;
+    close();
+    parentWindow = parent;
+    build(parent);
+  }
+}
+
+void ResonanceView::openZoomMenu(const CPoint& where) {
+  if (zoomMenu || !frame) return;
+  zoomMenu = new ZoomMenu(CRect(0, 0, frame->getWidth(), frame->getHeight()), where, readZoomSetting(settingPath),
+                          percent / 100.0, [this](int choice) { setUserZoom(choice); });
+  frame->addView(zoomMenu);
+  if (!zoomMenu->show()) {
+    frame->removeView(zoomMenu);
+    zoomMenu = nullptr;
+  }
+}

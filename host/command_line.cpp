@@ -54,6 +54,7 @@ struct OptionName {
 constexpr OptionName kOptionNames[] = {
     {kPluginOption, "--plugin", nullptr},   {kProgramOption, "--program", nullptr},
     {kSetOption, "--set", nullptr},         {kClickOption, "--click", nullptr},
+    {kScaleOption, "--scale", nullptr},
     {kTailOption, "--tail", nullptr},       {kBlockOption, "--block", nullptr},
     {kBitsOption, "--bits", nullptr},       {kNoDitherOption, "--no-dither", nullptr},
     {kJsonOption, "--json", nullptr},       {kQuietOption, "--quiet", "-q"},
@@ -141,6 +142,14 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
       case kProgramOption: line.program = value(); break;
       case kSetOption: line.settings.push_back(parseSetting(value())); break;
       case kClickOption: line.clicks.push_back(parseClick(value())); break;
+      case kScaleOption: {
+        const std::string text = value();
+        if (text == "1") line.scale = 1.0;
+        else if (text == "1.5") line.scale = 1.5;
+        else if (text == "2") line.scale = 2.0;
+        else throw usage("--scale takes 1, 1.5 or 2, not '" + text + "'");
+        break;
+      }
       case kTailOption: {
         const std::string text = value();
         double seconds = 0.0;

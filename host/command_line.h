@@ -20,6 +20,7 @@ struct CommandLine {
   // --set NAME=VALUE, in order, VALUE as given: what it means depends on the parameter.
   std::vector<std::pair<std::string, std::string>> settings;
   std::vector<std::pair<int, int>> clicks;  // --click X,Y, in order
+  double scale = 0.0;                   // --scale 1|1.5|2: the screen's factor given to the editor; 0 gives none
   TailPolicy tail;
   int blockSize = 512;
   SampleBits bits = SampleBits::asFormat;

@@ -9,7 +9,7 @@ const Command kCommands[] = {
     {"demo", "OUTDIR", 1, "a short dry phrase and one rendering of it per program, with a table",
      kPluginOption | kBlockOption, runDemo},
     {"snapshot", "OUT.png", 1, "a picture of the plug-in's editor",
-     kPluginOption | kProgramOption | kSetOption | kClickOption | kVerboseOption, runSnapshot},
+     kPluginOption | kProgramOption | kSetOption | kClickOption | kScaleOption | kVerboseOption, runSnapshot},
 };
 const int kNumCommands = static_cast<int>(sizeof kCommands / sizeof kCommands[0]);
 

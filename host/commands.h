@@ -22,6 +22,7 @@ enum OptionBit : unsigned {
   kVerboseOption = 1u << 8,
   kBitsOption = 1u << 9,
   kNoDitherOption = 1u << 10,
+  kScaleOption = 1u << 11,
 };
 
 using CommandRun = int (*)(const CommandLine& line, const std::string& pluginPath,

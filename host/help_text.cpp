@@ -133,7 +133,7 @@ std::string demoHelp() {
 std::string snapshotHelp() {
   return std::string(
              "usage: resonance snapshot OUT.png [--plugin PATH] [--program N|NAME] [--set NAME=VALUE]...\n"
-             "                                  [--click X,Y]... [--verbose]\n"
+             "                                  [--click X,Y]... [--scale 1|1.5|2] [--verbose]\n"
              "\n"
              "Opens the plug-in's X11 editor in a window of its own on the display DISPLAY names (a private\n"
              "Xvfb when DISPLAY is unset), idles it as a host does (about 60 Hz), clicks the left button at\n"
@@ -144,7 +144,9 @@ std::string snapshotHelp() {
              "options:\n") +
          kSettings +
          "                       (set before the editor opens)\n"
-         "  --click X,Y          a click at this point, in whole pixels of the editor; may be repeated\n" +
+         "  --click X,Y          a click at this point, in whole pixels of the editor; may be repeated\n"
+         "  --scale 1|1.5|2      the screen's scale factor, given to the editor before it opens as a host\n"
+         "                       does (effVendorSpecific 'PreS'); the picture is of the editor at that scale\n" +
          kPlugin + kVerbose + "\n" + kExitCodes;
 }
 

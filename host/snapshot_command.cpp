@@ -78,6 +78,11 @@ int runSnapshot(const CommandLine& line, const std::string& pluginPath, const vo
   plugin.applySettings(line.program, line.settings);
 
   const std::unique_ptr<XvfbServer> server = ensureDisplay();
+  // As hosts give an editor their screen's factor: before they ask its size.
+  if (line.scale > 0.0) {
+    plugin.dispatch(effVendorSpecific, fourCharCode('P', 'r', 'e', 'S'), fourCharCode('A', 'e', 'C', 's'), nullptr,
+                    static_cast<float>(line.scale));
+  }
   EditorSize size = editorRect(plugin);
   EditorHostWindow window(size.width > 0 ? size.width : 320, size.height > 0 ? size.height : 240);
   window.sync();

@@ -21,6 +21,7 @@ constexpr const char* kPrefixes =
     "@prefix doap:  <http://usefulinc.com/ns/doap#> .\n"
     "@prefix foaf:  <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
+    "@prefix opts:  <http://lv2plug.in/ns/ext/options#> .\n"
     "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
     "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix ui:    <http://lv2plug.in/ns/extensions/ui#> .\n"
@@ -170,14 +171,16 @@ std::string manifest(const std::string& binary, const std::string& uiBinary) {
   t += "    a lv2:Plugin ;\n";
   t += "    lv2:binary <" + binary + "> ;\n";
   t += "    rdfs:seeAlso <resonance.ttl> .\n";
-  // The editor embeds itself in the host's window and needs the host's idle calls to run; its size
-  // is fixed.
+  // The editor embeds itself in the host's window and needs the host's idle calls to run. The user does not
+  // drag its size: it follows the host's scale factor (given at instantiation and set later through the options
+  // interface) and the user's zoom, and tells the host its new size through ui:resize.
   t += "\n<" + std::string(kResonanceUiUri) + ">\n";
   t += "    a ui:X11UI ;\n";
   t += "    ui:binary <" + uiBinary + "> ;\n";
   t += "    lv2:requiredFeature ui:parent , ui:idleInterface ;\n";
-  t += "    lv2:optionalFeature ui:resize , ui:noUserResize ;\n";
-  t += "    lv2:extensionData ui:idleInterface .\n";
+  t += "    lv2:optionalFeature ui:resize , ui:noUserResize , opts:options ;\n";
+  t += "    opts:supportedOption ui:scaleFactor ;\n";
+  t += "    lv2:extensionData ui:idleInterface , opts:interface .\n";
   for (const FactoryProgram& program : kFactoryPrograms) {
     t += "\n<" + presetUri(program.name) + ">\n";
     t += "    a pset:Preset ;\n";

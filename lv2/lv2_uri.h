@@ -9,3 +9,5 @@ constexpr const char* kResonanceUri = RESONANCE_URI;
 constexpr const char* kResonancePresetPrefix = RESONANCE_URI ":preset:";
 // The plug-in's UI, the editor in the host's X11 window.
 constexpr const char* kResonanceUiUri = RESONANCE_URI ":ui";
+// The host's scale factor for the UI's screen, an option of the UI extension that older LV2 headers do not name.
+constexpr const char* kUiScaleFactorUri = "http://lv2plug.in/ns/extensions/ui#scaleFactor";

@@ -3,7 +3,10 @@
 // which reach the host as port writes, both through the port conversions the DSP side uses. It
 // shares nothing with the DSP instance and makes no sound. Every function here runs on the host's
 // user-interface thread.
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 
 #include <cstdint>
 #include <cstring>
@@ -40,7 +43,26 @@ class UiInstance final : public ParameterController {
     view.setParameter(index);
   }
 
+  // The host's scale factor among `options` (ui:scaleFactor, an atom:Float), or 0 when they carry none.
+  double scaleFactorIn(const LV2_Options_Option* options) const {
+    if (!options || scaleFactorKey == 0) return 0.0;
+    for (const LV2_Options_Option* option = options; option->key != 0; ++option) {
+      if (option->key == scaleFactorKey && option->type == floatType && option->size == sizeof(float) &&
+          option->value) {
+        float factor;
+        std::memcpy(&factor, option->value, sizeof factor);
+        return factor;
+      }
+    }
+    return 0.0;
+  }
+
   ResonanceView view;
+  const LV2UI_Resize* resize = nullptr;
+  LV2_URID scaleFactorKey = 0;
+  LV2_URID floatType = 0;
+  // What getOptions answers points here, the host reading it after the call.
+  float reportedFactor = 1.0f;
 
  private:
   LV2UI_Write_Function write;
@@ -66,6 +88,19 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* plu
   std::unique_ptr<UiInstance> ui;
   try {
     ui.reset(new UiInstance(write, controller));
+    if (const auto* map = static_cast<const LV2_URID_Map*>(feature(features, LV2_URID__map))) {
+      ui->scaleFactorKey = map->map(map->handle, kUiScaleFactorUri);
+      ui->floatType = map->map(map->handle, LV2_ATOM__Float);
+    }
+    const auto* options = static_cast<const LV2_Options_Option*>(feature(features, LV2_OPTIONS__options));
+    if (const double factor = ui->scaleFactorIn(options)) ui->view.setScaleFactor(factor);
+    // The user's zoom asks the host for the new size; a host without ui:resize, or one that refuses it, keeps the
+    // face at its size.
+    ui->resize = static_cast<const LV2UI_Resize*>(feature(features, LV2_UI__resize));
+    const LV2UI_Resize* resize = ui->resize;
+    ui->view.setSizeRequest([resize](std::int32_t width, std::int32_t height) {
+      return resize && resize->ui_resize(resize->handle, width, height) == 0;
+    });
     ui->view.open(parent);
   } catch (const std::bad_alloc&) {
     return nullptr;
@@ -74,8 +109,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* plu
   const std::uintptr_t window = ui->view.nativeWindow();
   if (!window || !ui->view.isAlive()) return nullptr;
   *widget = reinterpret_cast<LV2UI_Widget>(window);
-  if (auto* resize = static_cast<const LV2UI_Resize*>(feature(features, LV2_UI__resize)))
-    resize->ui_resize(resize->handle, ui->view.width(), ui->view.height());
+  if (ui->resize) ui->resize->ui_resize(ui->resize->handle, ui->view.width(), ui->view.height());
   return ui.release();
 }
 
@@ -96,8 +130,40 @@ int idle(LV2UI_Handle handle) {
 
 const LV2UI_Idle_Interface kIdle = {idle};
 
+// The options interface: the host reads back the scale factor in force, and sets a new one (the window moved to
+// another screen), which the face takes at its next idle, having told the host its new size.
+uint32_t getOptions(LV2_Handle handle, LV2_Options_Option* options) {
+  auto* ui = static_cast<UiInstance*>(handle);
+  uint32_t status = LV2_OPTIONS_SUCCESS;
+  for (LV2_Options_Option* option = options; option && option->key != 0; ++option) {
+    if (ui->scaleFactorKey == 0 || option->key != ui->scaleFactorKey) {
+      status |= LV2_OPTIONS_ERR_UNKNOWN;
+      continue;
+    }
+    ui->reportedFactor = static_cast<float>(ui->view.getScalePercent() / 100.0);
+    option->size = sizeof ui->reportedFactor;
+    option->type = ui->floatType;
+    option->value = &ui->reportedFactor;
+  }
+  return status;
+}
+
+uint32_t setOptions(LV2_Handle handle, const LV2_Options_Option* options) {
+  auto* ui = static_cast<UiInstance*>(handle);
+  const double factor = ui->scaleFactorIn(options);
+  if (factor <= 0.0) return LV2_OPTIONS_ERR_UNKNOWN;
+  const int before = ui->view.getScalePercent();
+  if (ui->view.setScaleFactor(factor) != before && ui->resize)
+    ui->resize->ui_resize(ui->resize->handle, ui->view.width(), ui->view.height());
+  return LV2_OPTIONS_SUCCESS;
+}
+
+const LV2_Options_Interface kOptions = {getOptions, setOptions};
+
 const void* extensionData(const char* uri) {
-  return std::strcmp(uri, LV2_UI__idleInterface) == 0 ? &kIdle : nullptr;
+  if (std::strcmp(uri, LV2_UI__idleInterface) == 0) return &kIdle;
+  if (std::strcmp(uri, LV2_OPTIONS__interface) == 0) return &kOptions;
+  return nullptr;
 }
 
 const LV2UI_Descriptor kDescriptor = {kResonanceUiUri, instantiate, cleanup, portEvent, extensionData};

@@ -52,3 +52,10 @@ void ResonanceEffect::setSampleRate(float newSampleRate) {
 void ResonanceEffect::parameterChanged(std::int32_t index, float value) {
   if (editor) editor->setParameter(index, value);
 }
+
+VstIntPtr ResonanceEffect::vendorSpecific(VstInt32 index, VstIntPtr value, void* /*ptr*/, float opt) {
+  // The call hosts widely use to give a plug-in the factor of the screen its editor is on.
+  if (index != fourCharCode('P', 'r', 'e', 'S') || value != fourCharCode('A', 'e', 'C', 's') || !editor) return 0;
+  static_cast<ResonanceEditor*>(editor)->getView().setScaleFactor(opt);
+  return 1;
+}

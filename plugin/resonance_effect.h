@@ -46,6 +46,9 @@ class ResonanceEffect : public AudioEffectX, public ParameterController, private
   // The dispatcher's thread: the core's lifecycle (effMainsChanged 0 and non-zero).
   void suspend() override { core.suspend(); }
   void resume() override { core.resume(); }
+  // Host's user-interface thread. 'PreS' 'AeCs' (the float the factor of the host's screen) hands the editor the
+  // host's scale factor and answers 1; every other call answers 0.
+  VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
 
  private:
   // Every change the core takes reaches the editor, on the thread that made it.

@@ -24,7 +24,7 @@ void CDrawContext::drawString(const char* text, const CRect& rect, bool opaque, 
   if (opaque) fillRect(rect);
   if (!text || !*text) return;
   const TextRenderer& renderer = TextRenderer::instance();
-  const double em = fontPixelHeight(font);
+  const double em = fontPixelHeight(font) * scaleFactor;
   const double textWidth = renderer.measure(text, em);
   double x = rect.left;
   if (align == kCenterText)

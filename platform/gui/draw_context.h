@@ -29,6 +29,11 @@ class CDrawContext {
   void setFillColor(const CColor& color) { fillColor = color; }
   void fillRect(const CRect& rect);
 
+  // How many pixels of this context make one pixel of the fonts' character heights: a face drawn at twice its
+  // size writes its texts at twice theirs, rasterised at that size. 1 unless set.
+  void setScaleFactor(double factor) { scaleFactor = factor; }
+  double getScaleFactor() const { return scaleFactor; }
+
   void setFont(CFont newFont) { font = newFont; }
   CFont getFont() const { return font; }
   void setFontColor(const CColor& color) { fontColor = color; }
@@ -58,4 +63,5 @@ class CDrawContext {
   CColor fillColor = kWhiteCColor;
   CColor fontColor = kBlackCColor;
   CFont font = kSystemFont;
+  double scaleFactor = 1.0;
 };

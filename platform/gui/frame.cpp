@@ -103,6 +103,9 @@ void CFrame::onMouseDown(const CPoint& where, CButtonState buttons) {
   if (target && target->mouse(&context, where, buttons)) {
     // The view may have left the frame while handling the press; only a view still held receives the rest.
     if (std::find(views.begin(), views.end(), target) != views.end()) pressedView = target;
+  } else if ((buttons & kRButton) && !modalView && contextMenuHandler &&
+             CRect(0, 0, size.width(), size.height()).pointInside(where)) {
+    contextMenuHandler(where, buttons);
   }
   present();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,11 @@ class CFrame {
 
   CFrame(const CFrame&) = delete;
   CFrame& operator=(const CFrame&) = delete;
+
+  // The factor the frame's face is drawn at: its views are placed in pixels of that size, and it is the drawing
+  // context's (texts) and the knobs' (their travel and drag length). 1 unless set; set it before the first draw.
+  void setScaleFactor(double factor) { context.setScaleFactor(factor); }
+  double getScaleFactor() const { return context.getScaleFactor(); }
 
   // Drawn opaque under all views; takes its own reference.
   void setBackground(CBitmap* bitmap);
@@ -60,6 +66,12 @@ class CFrame {
   // while a press is held, so a drag and the wheel never move a control at once.
   void onMouseWheel(const CPoint& where, float notches, CButtonState buttons);
 
+  // Called with the place and buttons of a right-button press that no view takes while no view is modal (the
+  // editor opens its zoom menu there); none unless set.
+  void setContextMenuHandler(std::function<void(const CPoint&, CButtonState)> handler) {
+    contextMenuHandler = std::move(handler);
+  }
+
   std::int32_t getWidth() const { return size.width(); }
   std::int32_t getHeight() const { return size.height(); }
   const CRect& getViewSize() const { return size; }
@@ -84,5 +96,6 @@ class CFrame {
   CColor backgroundColor = kBlackCColor;
   CView* modalView = nullptr;
   CView* pressedView = nullptr;
+  std::function<void(const CPoint&, CButtonState)> contextMenuHandler;
   bool drawnOnce = false;
 };

@@ -22,10 +22,16 @@ constexpr double kFineNotchesPerRange = 500.0;
 CKnob::CKnob(const CRect& size, CControlListener* listener, std::int32_t tag, CBitmap* background, CBitmap* handle,
              const CPoint& offset)
     : CControl(size, listener, tag, background), handle(handle), offset(offset) {
-  if (handle) {
-    handle->remember();
-    inset = static_cast<std::int32_t>(handle->getWidth() / 2.0 + 2.5);
-  }
+  if (handle) handle->remember();
+}
+
+double CKnob::scaleFactor() const { return frame ? frame->getScaleFactor() : 1.0; }
+
+std::int32_t CKnob::inset() const {
+  if (!handle) return 3;
+  const double scale = scaleFactor();
+  const auto atOne = static_cast<std::int32_t>(handle->getWidth() / scale / 2.0 + 2.5);
+  return static_cast<std::int32_t>(atOne * scale);
 }
 
 CKnob::~CKnob() {
@@ -40,6 +46,7 @@ float CKnob::shownValue() const {
 CPoint CKnob::handleCentre() const {
   const double radius = size.width() / 2.0;
   const double alpha = (kStartAngle - shownValue() * kArc) * kPi / 180.0;
+  const std::int32_t inset = this->inset();
   const double x = radius + std::cos(alpha) * (radius - inset);
   const double y = size.height() / 2.0 - std::sin(alpha) * (radius - inset);
   return CPoint(size.left + static_cast<std::int32_t>(std::floor(x + 0.5)),
@@ -104,7 +111,7 @@ void CKnob::mouseMoved(CDrawContext* context, const CPoint& where, CButtonState 
       // is pressed or let go during the drag, and makes a drag back from an end respond at once.
       // In double: a point far outside the frame cannot overflow the difference.
       const double travel = (static_cast<double>(where.h) - lastPoint.h) + (static_cast<double>(lastPoint.v) - where.v);
-      const double range = (buttons & kShift) ? kFineLinearRange : kLinearRange;
+      const double range = ((buttons & kShift) ? kFineLinearRange : kLinearRange) * scaleFactor();
       lastPoint = where;
       changeValue(context, shownValue() + travel * (vmax - vmin) / range);
       return;

@@ -17,7 +17,8 @@ class CKnob : public CControl {
   bool mouse(CDrawContext* context, const CPoint& where, CButtonState buttons) override;
   void mouseMoved(CDrawContext* context, const CPoint& where, CButtonState buttons) override;
   void mouseUp(CDrawContext* context, const CPoint& where, CButtonState buttons) override;
-  // A notch turns the knob by a hundredth of its range (a five-hundredth with Shift), up for a turn away from
+  // A drag moves it over its range in 200 pixels of the face at 1 (300 with Shift), as many more as the frame's
+  // factor makes. A notch turns the knob by a hundredth of its range (a five-hundredth with Shift), up for a turn away from
   // the user, through the same change and listener call as a drag.
   bool onWheel(CDrawContext* context, const CPoint& where, float notches, CButtonState buttons) override;
 
@@ -36,8 +37,12 @@ class CKnob : public CControl {
 
   CBitmap* handle;
   CPoint offset;
-  // Distance of the handle's centre from the knob's rim: half the handle plus 2.5 pixels, truncated.
-  std::int32_t inset = 3;
+  // Distance of the handle's centre from the knob's rim: half the handle plus 2.5 pixels, truncated, in the
+  // pixels of the face at 1; at another factor that distance scaled and truncated, so the handle travels on the
+  // same circle of the face at every size.
+  std::int32_t inset() const;
+  // The frame's factor, 1 outside a frame.
+  double scaleFactor() const;
 
   enum class Drag { none, linear, circular, relativeCircular };
   Drag drag = Drag::none;

@@ -68,6 +68,8 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
     }
     case effSetEditKnobMode:
       return editor ? editor->setKnobMode(static_cast<VstInt32>(value)) : 0;
+    case effVendorSpecific:
+      return vendorSpecific(index, value, ptr, opt);
     case effGetCurrentMidiProgram:
       return getCurrentMidiProgram(index, ptr);
     default:

@@ -29,4 +29,15 @@ class AudioEffectX : public AudioEffect {
   virtual bool keysRequired() { return false; }
   virtual VstInt32 getVstVersion() { return 2200; }
   virtual VstInt32 getCurrentMidiProgram(VstInt32 /*channel*/, void* /*currentProgram*/) { return -1; }
+  // effVendorSpecific: a call a host and a plug-in agree on outside the interface, named by `index` and `value`;
+  // the answer of an effect that knows none is 0. Host's user-interface thread.
+  virtual VstIntPtr vendorSpecific(VstInt32 /*index*/, VstIntPtr /*value*/, void* /*ptr*/, float /*opt*/) {
+    return 0;
+  }
+
+  // Asks the host (audioMasterSizeWindow) to make the editor's window `width` x `height`; answers whether it did.
+  // Host's user-interface thread.
+  bool sizeWindow(VstInt32 width, VstInt32 height) {
+    return audioMaster && audioMaster(&cEffect, audioMasterSizeWindow, width, height, nullptr, 0.0f) != 0;
+  }
 };

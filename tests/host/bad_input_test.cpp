@@ -160,7 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"demo_takes_no_set", {"demo", "{folder}d", "--set", "decay=1"}, 2,
                  "demo does not take --set; it takes --plugin, --block, --help"},
         BadInput{"snapshot_takes_no_block", {"snapshot", "{folder}d.png", "--block", "64"}, 2,
-                 "snapshot does not take --block; it takes --plugin, --program, --set, --click, --verbose, --help"},
+                 "snapshot does not take --block; it takes --plugin, --program, --set, --click, --scale, --verbose, "
+                 "--help"},
+        BadInput{"scale_not_painted", {"snapshot", "{folder}d.png", "--scale", "1.25"}, 2,
+                 "--scale takes 1, 1.5 or 2, not '1.25'"},
         BadInput{"render_takes_no_click", {"render", "{in}", "{old}", "--click", "1,1"}, 2,
                  "render does not take --click; it takes --plugin, --program, --set, --tail, --block, --quiet, "
                  "--verbose, --help"},
