@@ -1,6 +1,14 @@
 #include "editor_host.h"
 
+#include <filesystem>
 #include <sstream>
+#include <system_error>
+
+#if defined(_WIN32)
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "bitmap_resources.h"
 #include "embedded_bitmaps.h"
@@ -9,13 +17,46 @@
 
 namespace editor_test {
 
+namespace {
+
+long processId() {
+#if defined(_WIN32)
+  return static_cast<long>(_getpid());
+#else
+  return static_cast<long>(getpid());
+#endif
+}
+
+}  // namespace
+
 EditorHost::EditorHost() {
   object = new ResonanceEffect(callback);
   record = object->getAeffect();
   record->user = this;
+  static std::atomic<int> hosts{0};
+  zoomSettingPath = (std::filesystem::temp_directory_path() /
+                     ("resonance-editor-test-" + std::to_string(processId()) + "-" + std::to_string(hosts++)) /
+                     "editor.conf")
+                        .string();
+  editor()->setZoomSettingPath(zoomSettingPath);
 }
 
-EditorHost::~EditorHost() { closeEffect(); }
+EditorHost::~EditorHost() {
+  closeEffect();
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::path(zoomSettingPath).parent_path(), ignored);
+}
+
+VstIntPtr EditorHost::setScaleFactor(float factor) {
+  return dispatch(effVendorSpecific, fourCharCode('P', 'r', 'e', 'S'), fourCharCode('A', 'e', 'C', 's'), nullptr,
+                  factor);
+}
+
+std::pair<int, int> EditorHost::editorSize() {
+  ERect* rect = nullptr;
+  dispatch(effEditGetRect, 0, 0, &rect);
+  return rect ? std::make_pair(rect->right - rect->left, rect->bottom - rect->top) : std::make_pair(0, 0);
+}
 
 void EditorHost::closeEffect() {
   if (!record) return;
@@ -43,11 +84,15 @@ CPoint EditorHost::centreOf(int index) const {
   return CPoint((size.left + size.right) / 2, (size.top + size.bottom) / 2);
 }
 
-VstIntPtr VSTCALLBACK EditorHost::callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr /*value*/,
+VstIntPtr VSTCALLBACK EditorHost::callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                                            void* /*ptr*/, float opt) {
   auto* host = effect ? static_cast<EditorHost*>(effect->user) : nullptr;
   if (!host) return 0;
   if (opcode == audioMasterAutomate) host->automation.push_back({index, opt});
+  if (opcode == audioMasterSizeWindow) {
+    host->sizeRequests.emplace_back(index, static_cast<int>(value));
+    return host->sizeAnswer;
+  }
   return opcode == audioMasterVersion ? 2400 : 0;
 }
 

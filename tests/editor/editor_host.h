@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "aeffect.h"
@@ -68,6 +69,12 @@ class EditorHost {
     return record->getParameter(record, index);
   }
 
+  // The host's scale factor, as hosts give it: effVendorSpecific 'PreS' 'AeCs' with the factor in opt. Answers
+  // the dispatcher's answer.
+  VstIntPtr setScaleFactor(float factor);
+  // The editor's rectangle as effEditGetRect hands it out: width and height.
+  std::pair<int, int> editorSize();
+
   // effEditOpen with no parent window (offscreen), effEditIdle, effEditClose.
   void open() { dispatch(effEditOpen); }
   void idle() { dispatch(effEditIdle); }
@@ -86,6 +93,11 @@ class EditorHost {
   CPoint centreOf(int index) const;
 
   std::vector<AutomationNotice> automation;
+  // audioMasterSizeWindow calls (width, height), and what the host answers them.
+  std::vector<std::pair<int, int>> sizeRequests;
+  VstIntPtr sizeAnswer = 1;
+  // The editor's settings file: a file of this host's own, so no test reads or writes the user's.
+  std::string zoomSettingPath;
 
  private:
   static VstIntPtr VSTCALLBACK callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
