@@ -68,7 +68,7 @@ std::string FakeHost::text(VstInt32 opcode, VstInt32 index, char fill) {
   return buffer;
 }
 
-VstIntPtr VSTCALLBACK FakeHost::callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr /*value*/,
+VstIntPtr VSTCALLBACK FakeHost::callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                                          void* /*ptr*/, float opt) {
   FakeHost* host = effect && effect->user ? static_cast<FakeHost*>(effect->user) : hostBeingLoaded;
   if (!host) return 0;
@@ -79,6 +79,9 @@ VstIntPtr VSTCALLBACK FakeHost::callback(AEffect* effect, VstInt32 opcode, VstIn
     case audioMasterAutomate:
       host->automation.push_back({index, opt});
       return 0;
+    case audioMasterSizeWindow:
+      host->sizeRequests.emplace_back(index, static_cast<int>(value));
+      return host->sizeAnswer;
     default:
       return 0;
   }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "aeffect.h"
@@ -53,6 +54,9 @@ class FakeHost {
   void* userAtLoad = nullptr;                // the record's `user` field before this host claimed it
   std::vector<AutomationNotice> automation;  // what the plug-in told the host
   std::vector<VstInt32> opcodesReceived;     // every host callback opcode, in order
+  // audioMasterSizeWindow calls (width, height), and what the host answers them.
+  std::vector<std::pair<int, int>> sizeRequests;
+  VstIntPtr sizeAnswer = 1;
 
  private:
   static VstIntPtr VSTCALLBACK callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support.h"
@@ -109,6 +110,31 @@ TEST_F(Snapshot, ShowsOurEditorInTheStateAskedFor) {
   EXPECT_FALSE(plate == face);
   EXPECT_FALSE(lit == face);
   EXPECT_FALSE(lit == plate);
+}
+
+// --scale gives the editor the screen's factor as a host does: the picture is the face at that scale, and a
+// click in its pixels lands on the scaled control.
+TEST_F(Snapshot, TakesOurEditorAtTheScaleAsked) {
+  const HostRun one = runHost({"snapshot", folder.path("one.png"), "--plugin", RESONANCE_PLUGIN, "--scale", "1"});
+  ASSERT_EQ(one.exitCode, 0) << one.err;
+  const Picture face = readPng(folder.path("one.png"));
+  for (const auto& [scale, width, height] : {std::tuple{"1.5", 480, 338}, std::tuple{"2", 640, 450}}) {
+    SCOPED_TRACE(scale);
+    const HostRun run = runHost({"snapshot", folder.path("scaled.png"), "--plugin", RESONANCE_PLUGIN, "--scale", scale});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "editor: " + folder.path("scaled.png") + " (" + std::to_string(width) + " x " +
+                           std::to_string(height) + ")\n");
+    const Picture scaled = readPng(folder.path("scaled.png"));
+    EXPECT_EQ(scaled.width, width);
+    EXPECT_EQ(scaled.height, height);
+  }
+  const HostRun about = runHost(
+      {"snapshot", folder.path("about.png"), "--plugin", RESONANCE_PLUGIN, "--scale", "2", "--click", "600,80"});
+  ASSERT_EQ(about.exitCode, 0) << about.err;
+  const Picture plate = readPng(folder.path("about.png"));
+  const Picture scaled = readPng(folder.path("scaled.png"));
+  EXPECT_FALSE(plate == scaled);
+  EXPECT_EQ(face.width, 320);
 }
 
 namespace {

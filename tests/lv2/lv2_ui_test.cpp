@@ -1,11 +1,18 @@
 // The LV2 UI on a private X server, in a parent window of ours: it embeds the editor there, turns a
 // click on the bypass key and a knob drag into port writes in the ports' units, and shows a port
-// event on its knob without writing it back.
+// event on its knob without writing it back; it opens at the host's ui:scaleFactor, takes a new one
+// through the options interface, and a zoom chosen on the face reaches the host as ui:resize.
 #include <dlfcn.h>
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -34,6 +41,14 @@ constexpr int kDecayLeft = 50, kDecayTop = 71, kDecaySize = 46;
 class Lv2UiTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The editor's settings file in a folder of the test's own, never the user's.
+    configFolder = std::filesystem::temp_directory_path() /
+                   ("resonance-lv2-ui-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(configFolder);
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    if (saved) savedConfig = saved;
+    hadConfig = saved != nullptr;
+    setenv("XDG_CONFIG_HOME", configFolder.c_str(), 1);
     LilvHost host(RESONANCE_LV2_BUNDLE);
     const LilvPlugin* plugin = host.plugin("urn:resonance:resonance");
     ASSERT_NE(plugin, nullptr);
@@ -53,10 +68,34 @@ class Lv2UiTest : public ::testing::Test {
   void TearDown() override {
     if (handle) descriptor->cleanup(handle);
     if (library) dlclose(library);
+    if (hadConfig) {
+      setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
+    std::filesystem::remove_all(configFolder);
   }
 
-  // Instantiates the UI in `parent` with the features a host gives, then sends every port's default.
-  void instantiate(XWindowId parent, bool withParent = true) {
+  static LV2_URID map(LV2_URID_Map_Handle self, const char* uri) {
+    auto& uris = static_cast<Lv2UiTest*>(self)->uris;
+    for (std::size_t i = 0; i < uris.size(); ++i)
+      if (uris[i] == uri) return static_cast<LV2_URID>(i + 1);
+    uris.emplace_back(uri);
+    return static_cast<LV2_URID>(uris.size());
+  }
+
+  // The ui:scaleFactor option as a host hands it over, ended by the empty option.
+  const LV2_Options_Option* scaleOptions(float factor) {
+    scale = factor;
+    options[0] = {LV2_OPTIONS_INSTANCE, 0, map(this, "http://lv2plug.in/ns/extensions/ui#scaleFactor"),
+                  sizeof scale, map(this, LV2_ATOM__Float), &scale};
+    options[1] = {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr};
+    return options;
+  }
+
+  // Instantiates the UI in `parent` with the features a host gives, the host's scale factor among them when
+  // `factor` is not 0, then sends every port's default.
+  void instantiate(XWindowId parent, bool withParent = true, float factor = 0.0f) {
     parentFeature = {LV2_UI__parent, reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent))};
     resize = {this, [](LV2UI_Feature_Handle self, int width, int height) {
                 static_cast<Lv2UiTest*>(self)->size = {width, height};
@@ -64,8 +103,11 @@ class Lv2UiTest : public ::testing::Test {
               }};
     resizeFeature = {LV2_UI__resize, &resize};
     idleFeature = {LV2_UI__idleInterface, nullptr};
+    urids = {this, map};
+    mapFeature = {LV2_URID__map, &urids};
+    optionsFeature = {LV2_OPTIONS__options, const_cast<LV2_Options_Option*>(scaleOptions(factor))};
     const LV2_Feature* features[] = {withParent ? &parentFeature : &idleFeature, &resizeFeature, &idleFeature,
-                                     nullptr};
+                                     &mapFeature, factor > 0.0f ? &optionsFeature : &idleFeature, nullptr};
     LV2UI_Widget widget = nullptr;
     handle = descriptor->instantiate(descriptor, "urn:resonance:resonance", RESONANCE_LV2_BUNDLE, &Lv2UiTest::write,
                                      this, &widget, features);
@@ -101,8 +143,15 @@ class Lv2UiTest : public ::testing::Test {
   const LV2UI_Descriptor* descriptor = nullptr;
   LV2UI_Handle handle = nullptr;
   const LV2UI_Idle_Interface* idleInterface = nullptr;
-  LV2_Feature parentFeature{}, resizeFeature{}, idleFeature{};
+  LV2_Feature parentFeature{}, resizeFeature{}, idleFeature{}, mapFeature{}, optionsFeature{};
   LV2UI_Resize resize{};
+  LV2_URID_Map urids{};
+  std::vector<std::string> uris;
+  LV2_Options_Option options[2]{};
+  float scale = 0.0f;
+  std::filesystem::path configFolder;
+  std::string savedConfig;
+  bool hadConfig = false;
   std::pair<int, int> size{0, 0};
   XWindowId child = 0;
   std::vector<PortWrite> writes;
@@ -196,6 +245,60 @@ TEST_F(Lv2UiTest, APortEventMovesTheKnob) {
   idle(display);
   EXPECT_EQ(knob(), before) << "the Decay knob did not come back";
   EXPECT_TRUE(writes.empty()) << "the UI wrote port " << writes.front().port << " back to the host";
+}
+
+// The host's factor of 2 at instantiation: the UI tells the host 640 x 450 and its window is that size; a new
+// factor through the options interface resizes it again, and the host reads the factor back.
+TEST_F(Lv2UiTest, OpensAtTheHostsScaleFactorAndTakesANewOne) {
+  TestDisplay display;
+  const XWindowId parent = display.makeTopLevel(640, 450);
+  instantiate(parent, true, 2.0f);
+  ASSERT_NE(handle, nullptr);
+  idle(display);
+  EXPECT_EQ(size, std::make_pair(640, 450));
+  XWindowId root = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  ASSERT_TRUE(XGetGeometry(display.display(), child, &root, &x, &y, &width, &height, &border, &depth));
+  EXPECT_EQ(width, 640u);
+  EXPECT_EQ(height, 450u);
+  const auto* interface = static_cast<const LV2_Options_Interface*>(descriptor->extension_data(LV2_OPTIONS__interface));
+  ASSERT_NE(interface, nullptr);
+  EXPECT_EQ(interface->set(handle, scaleOptions(1.5f)), static_cast<uint32_t>(LV2_OPTIONS_SUCCESS));
+  EXPECT_EQ(size, std::make_pair(480, 338));
+  idle(display);
+  const std::vector<XWindowId> children = display.childrenOnceThereAre(parent, 1);
+  ASSERT_EQ(children.size(), 1u);
+  ASSERT_TRUE(XGetGeometry(display.display(), children[0], &root, &x, &y, &width, &height, &border, &depth));
+  EXPECT_EQ(width, 480u);
+  LV2_Options_Option asked[2] = {{LV2_OPTIONS_INSTANCE, 0, map(this, "http://lv2plug.in/ns/extensions/ui#scaleFactor"),
+                                  0, 0, nullptr},
+                                 {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+  EXPECT_EQ(interface->get(handle, asked), static_cast<uint32_t>(LV2_OPTIONS_SUCCESS));
+  ASSERT_NE(asked[0].value, nullptr);
+  EXPECT_EQ(*static_cast<const float*>(asked[0].value), 1.5f);
+}
+
+// A right-click on the wood opens the zoom card; "200 %" on it reaches the host as ui:resize (640, 450).
+TEST_F(Lv2UiTest, AZoomChosenOnTheFaceReachesTheHostAsUiResize) {
+  TestDisplay display;
+  const XWindowId parent = display.makeTopLevel(640, 450);
+  instantiate(parent);
+  ASSERT_NE(handle, nullptr);
+  idle(display);
+  ASSERT_EQ(size, std::make_pair(320, 225));
+  display.movePointer(child, 10, 100);
+  display.button(3, true);
+  idle(display);
+  display.button(3, false);
+  idle(display);
+  // The card opens where the click was: 3 pixels of margin, then rows of 17, "200 %" the third.
+  display.movePointer(child, 60, 100 + 3 + 2 * 17 + 8);
+  display.button(1, true);
+  idle(display);
+  display.button(1, false);
+  idle(display);
+  EXPECT_EQ(size, std::make_pair(640, 450));
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 // The plug-in's editor in a host's X11 window, reached only through the library's binary interface: the pointer
 // on the bypass key and a knob reaches the host as automation, the window shows pixel for pixel what the
-// offscreen editor draws in the same state, and the host's process survives bad parents, a killed server and
-// many openings without a window or connection left behind, also while another thread changes parameters.
+// offscreen editor draws in the same state (also at the host's factor of 2), a zoom chosen on the face reaches the
+// host as its resize call, and the host's process survives bad parents, a killed server and many openings without
+// a window or connection left behind, also while another thread changes parameters.
 #include <gtest/gtest.h>
 #include <X11/keysym.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "editor_host.h"
@@ -250,4 +256,122 @@ TEST_F(EditorOnX11, ChangesFromAnotherThreadWhileWindowsOpenAndCloseTouchNothing
   done.store(true);
   automation.join();
   EXPECT_TRUE(display.childrenOnceThereAre(parent, 0).empty());
+}
+
+namespace {
+
+// Points XDG_CONFIG_HOME at a folder of the test's own while it lives, so the editor's settings file is not the
+// user's; the library reads it when the effect is made.
+class OwnConfigFolder {
+ public:
+  explicit OwnConfigFolder(const std::string& name)
+      : folder(std::filesystem::temp_directory_path() / ("resonance-x11-" + name)) {
+    std::filesystem::remove_all(folder);
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    hadOne = saved != nullptr;
+    if (saved) previous = saved;
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  }
+  ~OwnConfigFolder() {
+    if (hadOne) {
+      setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
+    std::filesystem::remove_all(folder);
+  }
+  OwnConfigFolder(const OwnConfigFolder&) = delete;
+  OwnConfigFolder& operator=(const OwnConfigFolder&) = delete;
+  std::filesystem::path folder;
+
+ private:
+  std::string previous;
+  bool hadOne = false;
+};
+
+std::pair<int, int> windowSize(Display* display, XWindowId window) {
+  XWindowId root = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (!XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth)) return {0, 0};
+  return {static_cast<int>(width), static_cast<int>(height)};
+}
+
+void idleHost(TestDisplay& display, FakeHost& host, int rounds) {
+  for (int i = 0; i < rounds; ++i) {
+    XSync(display.display(), False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    host.dispatch(effEditIdle);
+  }
+}
+
+}  // namespace
+
+// The host's factor of 2 ('PreS') before it asks the size: the window is the editor at 2, pixel for pixel what the
+// offscreen editor draws at 2.
+TEST(EditorScaleOnX11, TheHostsFactorOpensTheEditorAtTwice) {
+  OwnConfigFolder config("host-factor");
+  TestDisplay display;
+  FakeHost host;
+  ASSERT_EQ(host.dispatch(effVendorSpecific, fourCharCode('P', 'r', 'e', 'S'), fourCharCode('A', 'e', 'C', 's'), nullptr,
+                          2.0f),
+            1);
+  ERect* rect = nullptr;
+  ASSERT_EQ(host.dispatch(effEditGetRect, 0, 0, &rect), 1);
+  ASSERT_EQ(rect->right - rect->left, 640);
+  ASSERT_EQ(rect->bottom - rect->top, 450);
+  const XWindowId parent = display.makeTopLevel(640, 450);
+  ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, parentPointer(parent)), 1);
+  idleHost(display, host, 4);
+  const std::vector<XWindowId> children = display.children(parent);
+  ASSERT_EQ(children.size(), 1u);
+  EXPECT_EQ(windowSize(display.display(), children[0]), std::make_pair(640, 450));
+  editor_test::EditorHost offscreen;
+  offscreen.setScaleFactor(2.0f);
+  offscreen.open();
+  offscreen.idle();
+  const std::vector<std::uint32_t> shown = display.pixels(children[0], 640, 450);
+  const CPixel* drawn = offscreen.frame()->getPixels();
+  int wrong = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i) wrong += shown[i] != drawn[i];
+  EXPECT_EQ(wrong, 0);
+  host.dispatch(effEditClose);
+}
+
+// The user's zoom, chosen on the face with the pointer (a right-click on the wood, then "200 %" on the card),
+// reaches the host as audioMasterSizeWindow (640, 450), and the editor's window takes that size.
+TEST(EditorScaleOnX11, AZoomChosenOnTheFaceAsksTheHostToResize) {
+  OwnConfigFolder config("zoom");
+  TestDisplay display;
+  FakeHost host;
+  const XWindowId parent = display.makeTopLevel(640, 450);
+  ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, parentPointer(parent)), 1);
+  idleHost(display, host, 4);
+  display.movePointer(parent, 10, 100);
+  idleHost(display, host, 1);
+  display.button(Button3, true);
+  idleHost(display, host, 1);
+  display.button(Button3, false);
+  idleHost(display, host, 2);
+  // The card opens where the click was: 3 pixels of margin, then rows of 17, "200 %" the third.
+  display.movePointer(parent, 60, 100 + 3 + 2 * 17 + 8);
+  idleHost(display, host, 1);
+  display.button(Button1, true);
+  idleHost(display, host, 1);
+  display.button(Button1, false);
+  idleHost(display, host, 4);
+  ASSERT_EQ(host.sizeRequests.size(), 1u);
+  EXPECT_EQ(host.sizeRequests[0], std::make_pair(640, 450));
+  const std::vector<XWindowId> children = display.childrenOnceThereAre(parent, 1);
+  ASSERT_EQ(children.size(), 1u);
+  EXPECT_EQ(windowSize(display.display(), children[0]), std::make_pair(640, 450));
+  ERect* rect = nullptr;
+  host.dispatch(effEditGetRect, 0, 0, &rect);
+  EXPECT_EQ(rect->right - rect->left, 640);
+  // Remembered for the user.
+  std::ifstream setting(config.folder / "resonance" / "editor.conf");
+  std::string line;
+  std::getline(setting, line);
+  EXPECT_EQ(line, "zoom=200");
+  host.dispatch(effEditClose);
 }
