@@ -38,7 +38,7 @@ EditorHost::EditorHost() {
                      ("resonance-editor-test-" + std::to_string(processId()) + "-" + std::to_string(hosts++)) /
                      "editor.conf")
                         .string();
-  editor()->setZoomSettingPath(zoomSettingPath);
+  editor()->getView().setZoomSettingPath(zoomSettingPath);
 }
 
 EditorHost::~EditorHost() {

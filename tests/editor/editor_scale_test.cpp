@@ -169,7 +169,7 @@ TEST(EditorZoom, ARightClickOpensTheMenuAndAChoiceResizesThroughTheHost) {
     // On the wood beside the box, where no control lies.
     const CPoint where(scaledLength(10, percent), scaledLength(100, percent));
     host.window()->click(where, kRButton);
-    ZoomMenu* menu = host.editor()->getZoomMenu();
+    ZoomMenu* menu = host.editor()->getView().getZoomMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(menu->isOpen());
     EXPECT_EQ(host.frame()->getModalView(), menu);
@@ -184,7 +184,7 @@ TEST(EditorZoom, ARightClickOpensTheMenuAndAChoiceResizesThroughTheHost) {
     EXPECT_FALSE(menu->isOpen());
     EXPECT_EQ(readZoomSetting(host.zoomSettingPath), chosen);
     host.idle();
-    EXPECT_EQ(host.editor()->getZoomMenu(), nullptr);
+    EXPECT_EQ(host.editor()->getView().getZoomMenu(), nullptr);
     ASSERT_EQ(host.sizeRequests.size(), 1u);
     EXPECT_EQ(host.sizeRequests[0], std::make_pair(scaledLength(320, chosen), scaledLength(225, chosen)));
     EXPECT_EQ(host.frame()->getWidth(), scaledLength(320, chosen));
@@ -202,7 +202,7 @@ TEST(EditorZoom, AHostThatRefusesKeepsTheOldSize) {
   host.idle();
   const int width = host.frame()->getWidth();
   host.window()->click(CPoint(5, 100), kRButton);
-  ZoomMenu* menu = host.editor()->getZoomMenu();
+  ZoomMenu* menu = host.editor()->getView().getZoomMenu();
   ASSERT_NE(menu, nullptr);
   const int choice = width == 640 ? 0 : 2;
   host.window()->click(centre(menu->choiceArea(choice)), kLButton);
@@ -218,7 +218,7 @@ TEST(EditorZoom, AClickBesideTheCardClosesItAndChangesNothing) {
   host.idle();
   const float decay = host.getParameter(kDecay);
   host.window()->click(CPoint(5, 5), kRButton);
-  ZoomMenu* menu = host.editor()->getZoomMenu();
+  ZoomMenu* menu = host.editor()->getView().getZoomMenu();
   ASSERT_NE(menu, nullptr);
   // On the Decay knob: the card is modal, so the knob does not move.
   host.window()->click(host.centreOf(kDecayKnobView), kLButton | kControl);
