@@ -10,14 +10,25 @@
 namespace {
 // The display hands every formatter a buffer of this size.
 constexpr std::size_t kTextSize = 256;
+
+// The float nearest a value the user means lies up to about 1.2e-5 of a unit on either side of it here (a percent
+// or a cent of a value near 1), so cutting the bare product would show 0.29 as 28% and Tune 0.51 as 1c. The
+// product is first taken to the nearest 1/10000 of its unit, which removes that error and moves no value that
+// lies further from the next unit, so 0.999 still shows 99%.
+constexpr double kUnitResolution = 1e4;
+
+std::int32_t wholeUnits(double amount) {
+  return truncateTowardZero(std::round(amount * kUnitResolution) / kUnitResolution);
+}
+
 }  // namespace
 
 void percentStringConvert(float value, char* text) {
-  std::snprintf(text, kTextSize, "%d%%", truncateTowardZero(value * 100.0));
+  std::snprintf(text, kTextSize, "%d%%", wholeUnits(value * 100.0));
 }
 
 void centsStringConvert(float value, char* text) {
-  std::snprintf(text, kTextSize, "%dc", truncateTowardZero(value * 200.0 - 100.0));
+  std::snprintf(text, kTextSize, "%dc", wholeUnits(value * 200.0 - 100.0));
 }
 
 void transposeStringConvert(float value, char* text) {

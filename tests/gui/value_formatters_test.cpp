@@ -1,4 +1,5 @@
-// The four value display formatters write the texts the user reads under each knob, truncating toward zero.
+// The four value display formatters write the texts the user reads under each knob, truncating toward zero once
+// a float's error is taken out.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,10 +37,14 @@ TEST(ValueFormatters, WriteTheTextsOfTheirTable) {
       {percentStringConvert, "percent", 0.5f, "50%"},
       {percentStringConvert, "percent", 1.0f, "100%"},
       {percentStringConvert, "percent", 0.999f, "99%"},
-      {percentStringConvert, "percent", 0.29f, "28%"},
+      {percentStringConvert, "percent", 0.29f, "29%"},  // the float nearest 0.29 lies just below it
+      {percentStringConvert, "percent", 0.65f, "65%"},
+      {percentStringConvert, "percent", 0.2899f, "28%"},
       {centsStringConvert, "cents", 0.0f, "-100c"},
       {centsStringConvert, "cents", 0.25f, "-50c"},
-      {centsStringConvert, "cents", 0.4f, "-19c"},
+      {centsStringConvert, "cents", 0.4f, "-20c"},  // the float nearest 0.4 lies just above it
+      {centsStringConvert, "cents", 0.51f, "2c"},
+      {centsStringConvert, "cents", 0.5099f, "1c"},
       {centsStringConvert, "cents", 0.4999f, "0c"},
       {centsStringConvert, "cents", 0.5f, "0c"},
       {centsStringConvert, "cents", 0.6f, "20c"},
