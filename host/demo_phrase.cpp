@@ -26,6 +26,11 @@ void pluck(std::vector<float>& frames, double startSeconds, double frequency, do
   const auto period = static_cast<std::size_t>(std::lround(kDemoSampleRate / frequency));
   std::vector<float> line(period);
   for (float& x : line) x = noise.next();
+  // The burst's own mean would circulate with it as a slowly dying offset; without it the string carries none.
+  double mean = 0.0;
+  for (float x : line) mean += x;
+  mean /= static_cast<double>(period);
+  for (float& x : line) x = static_cast<float>(x - mean);
   const auto start = static_cast<std::size_t>(startSeconds * kDemoSampleRate);
   const std::size_t total = frames.size() / 2;
   const auto left = static_cast<float>(std::cos(pan * kPi / 2.0));
@@ -58,6 +63,22 @@ void hit(std::vector<float>& frames, double startSeconds, Noise& noise) {
   }
 }
 
+// A decaying sine is not balanced about zero (its first half wave is its largest), and the strings amplify an
+// offset in their input by the prescribed arithmetic into a bright line along the bottom of a spectrogram. A
+// one-pole high-pass at 10 Hz takes it out of each channel and leaves what is heard alone.
+void removeOffset(std::vector<float>& frames) {
+  const double pole = 1.0 - 2.0 * kPi * 10.0 / kDemoSampleRate;
+  for (std::size_t channel = 0; channel < 2; ++channel) {
+    double previousIn = 0.0, previousOut = 0.0;
+    for (std::size_t i = channel; i < frames.size(); i += 2) {
+      const double in = frames[i];
+      previousOut = in - previousIn + pole * previousOut;
+      previousIn = in;
+      frames[i] = static_cast<float>(previousOut);
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<float> demoPhrase() {
@@ -71,6 +92,7 @@ std::vector<float> demoPhrase() {
   pluck(frames, 1.05, 277.18, 0.65, noise);
   hit(frames, 1.60, noise);
   pluck(frames, 2.10, 110.00, 0.50, noise);
+  removeOffset(frames);
 
   float peak = 0.0f;
   for (float x : frames) peak = std::max(peak, std::fabs(x));

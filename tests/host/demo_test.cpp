@@ -1,6 +1,7 @@
 // `demo` writes a dry phrase and one rendering of it per program of the effect, and tabulates them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,6 +33,13 @@ TEST(Demo, RendersTheDryPhraseThroughEveryProgram) {
   EXPECT_EQ(echo.frames - straight.frames, dry.sampleRate / 4);
   EXPECT_NE(run.out.find("Straight"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Echo"), std::string::npos) << run.out;
+  // The phrase carries no offset: the strings would amplify it into a line at 0 Hz. Its mean was 0.0039 before
+  // each pluck's burst and the whole phrase were made balanced about zero.
+  for (int channel = 0; channel < dry.channels; ++channel) {
+    double sum = 0.0;
+    for (sf_count_t i = 0; i < dry.frames; ++i) sum += dry.at(i, channel);
+    EXPECT_LT(std::fabs(sum / static_cast<double>(dry.frames)), 1e-5) << "channel " << channel;
+  }
 }
 
 // The table's tail is render's tail: the same rule, the same figure for the same file and program.
