@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
@@ -60,6 +62,42 @@ std::string temporaryName(const std::string& name, std::size_t limit) {
     if (end > 0 && static_cast<unsigned char>(kept[end - 1]) >= 0xC0) kept.resize(end - 1);
   }
   return before + kept + after;
+}
+
+// Integer samples are made this many frames at a time.
+constexpr sf_count_t kIntegerFrames = 4096;
+
+struct BitsChoice {
+  SampleBits bits;
+  int subtype;
+  const char* option;  // as --bits names it
+  const char* text;    // as the summary says it
+};
+
+constexpr BitsChoice kBitsChoices[] = {
+    {SampleBits::int16, SF_FORMAT_PCM_16, "16", "16-bit"},
+    {SampleBits::int24, SF_FORMAT_PCM_24, "24", "24-bit"},
+    {SampleBits::int32, SF_FORMAT_PCM_32, "32", "32-bit"},
+    {SampleBits::float32, SF_FORMAT_FLOAT, "float", "32-bit float"},
+};
+
+bool takes(int format, int channels, int sampleRate) {
+  SF_INFO info{};
+  info.channels = channels;
+  info.samplerate = sampleRate;
+  info.format = format;
+  return sf_format_check(&info) != 0;
+}
+
+// The format's name as the help lists it, without what it says of the samples: "WAV", "FLAC", "Ogg Vorbis".
+std::string formatName(const OutputFormat& format) {
+  const std::string description = format.description;
+  return description.substr(0, description.find_first_of(",("));
+}
+
+std::string trimmedRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
 }
 
 }  // namespace
@@ -120,20 +158,53 @@ const OutputFormat& outputFormatFor(const std::string& path) {
   throw HostError("'" + path + "' " + what + "; give OUT one of " + known, kExitUsage);
 }
 
-AudioWriter::AudioWriter(const std::string& path, int channels, int sampleRate)
+AudioWriter::AudioWriter(const std::string& path, int channels, int sampleRate, SampleBits bits, bool dither)
     : filePath(path), channelCount(channels), sampleRate(sampleRate) {
   struct stat status {};
   if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
     throw HostError("cannot write '" + path + "': it is a directory");
   }
+  const OutputFormat& format = outputFormatFor(path);
   SF_INFO info{};
   info.channels = channels;
   info.samplerate = sampleRate;
-  info.format = outputFormatFor(path).format;
+  info.format = format.format;
+  if (bits != SampleBits::asFormat) {
+    // The container with the samples asked for, where it holds them.
+    std::string held;
+    int chosen = 0;
+    for (const BitsChoice& c : kBitsChoices) {
+      const int candidate = (format.format & SF_FORMAT_TYPEMASK) | c.subtype;
+      if (!takes(candidate, 2, 48000)) continue;
+      held += std::string(held.empty() ? "" : " or ") + c.option;
+      if (c.bits == bits) chosen = candidate;
+    }
+    if (chosen == 0) {
+      const char* asked = "";
+      for (const BitsChoice& c : kBitsChoices) {
+        if (c.bits == bits) asked = c.option;
+      }
+      throw HostError("--bits " + std::string(asked) + ": " + formatName(format) + " (." + format.extension +
+                          ") " + (held.empty() ? "has no sample format to choose" : "takes --bits " + held),
+                      kExitUsage);
+    }
+    info.format = chosen;
+  }
   if (sf_format_check(&info) == 0) {
     throw HostError("cannot write '" + path + "': its format does not take " + std::to_string(channels) +
                     " channels at " + std::to_string(sampleRate) + " Hz");
   }
+  const int subtype = info.format & SF_FORMAT_SUBMASK;
+  written.description = trimmedRight(formatName(format));
+  for (const BitsChoice& c : kBitsChoices) {
+    if (c.subtype == subtype) written.description += std::string(", ") + c.text;
+  }
+  integerBits = subtype == SF_FORMAT_PCM_16 ? 16 : subtype == SF_FORMAT_PCM_24 ? 24 : subtype == SF_FORMAT_PCM_32 ? 32 : 0;
+  // 32-bit integers hold more than a float's 24 bits of mantissa: nothing is lost to round away.
+  dithered = dither && (integerBits == 16 || integerBits == 24);
+  if (dithered) written.description += ", TPDF dither";
+  written.floatSamples = subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE;
+  if (integerBits != 0) integers.assign(static_cast<std::size_t>(kIntegerFrames * channels), 0);
 
   const auto slash = path.find_last_of('/');
   const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
@@ -238,8 +309,43 @@ void AudioWriter::write(const float* interleaved, sf_count_t frames) {
     wavDataBytes += bytes;
     return;
   }
+  if (integerBits != 0) {
+    writeIntegers(interleaved, frames);
+    return;
+  }
   if (sf_writef_float(file, interleaved, frames) != frames) {
     throw HostError("error writing '" + filePath + "': " + sf_strerror(file));
+  }
+}
+
+// x · 2^(bits-1), plus the dither, rounded to the nearest step and held to the integers' range: what lies
+// beyond -1..1 is clipped to full scale, as libsndfile clips. The dither is triangular (the sum of two uniform
+// values, each within half a step), so a sample moves by at most one step from its undithered rounding, and
+// the noise is independent of the signal.
+void AudioWriter::writeIntegers(const float* interleaved, sf_count_t frames) {
+  const double scale = static_cast<double>(1ll << (integerBits - 1));
+  const double highest = scale - 1.0, lowest = -scale;
+  const int shift = 32 - integerBits;
+  const auto uniform = [this] {
+    noiseState = noiseState * 1664525u + 1013904223u;
+    return static_cast<double>(noiseState >> 8) / static_cast<double>(1u << 24) - 0.5;
+  };
+  for (sf_count_t done = 0; done < frames;) {
+    const sf_count_t piece = std::min(kIntegerFrames, frames - done);
+    const std::size_t count = static_cast<std::size_t>(piece * channelCount);
+    const float* from = interleaved + static_cast<std::size_t>(done * channelCount);
+    for (std::size_t i = 0; i < count; ++i) {
+      double x = static_cast<double>(from[i]) * scale;
+      if (dithered) x += uniform() + uniform();
+      double step = std::isnan(x) ? 0.0 : std::nearbyint(x);
+      if (step < lowest) step = lowest;
+      if (step > highest) step = highest;
+      integers[i] = static_cast<int>(static_cast<std::uint32_t>(static_cast<std::int32_t>(step)) << shift);
+    }
+    if (sf_writef_int(file, integers.data(), piece) != piece) {
+      throw HostError("error writing '" + filePath + "': " + sf_strerror(file));
+    }
+    done += piece;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <sndfile.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,24 @@ const std::vector<OutputFormat>& outputFormats();
 // extensions that can be written when there is none.
 const OutputFormat& outputFormatFor(const std::string& path);
 
+// The samples OUT holds, where its format leaves a choice (--bits).
+enum class SampleBits { asFormat, int16, int24, int32, float32 };
+
+// How the file is written, for the summary line.
+struct WrittenFormat {
+  std::string description;  // "WAV, 16-bit, TPDF dither", "FLAC, 24-bit", "Ogg Vorbis", ...
+  bool floatSamples = true;  // values beyond -1..1 are stored as they are, not clipped
+};
+
 // One thread at a time (the render loop's).
 class AudioWriter {
  public:
   // Throws HostError when the file cannot be made: an extension that names no format, a format that
-  // does not take these channels or this rate, a folder that is missing or not writable.
-  AudioWriter(const std::string& path, int channels, int sampleRate);
+  // does not take these channels or this rate or these bits (kExitUsage, naming the bits it takes), a folder
+  // that is missing or not writable. Integer samples of 16 and 24 bits get TPDF dither of one step peak
+  // unless `dither` is false; the dither's noise is the same on every run.
+  AudioWriter(const std::string& path, int channels, int sampleRate, SampleBits bits = SampleBits::asFormat,
+              bool dither = true);
   // Without commit(), removes the temporary file and leaves the destination as it was.
   ~AudioWriter();
   AudioWriter(const AudioWriter&) = delete;
@@ -41,11 +54,13 @@ class AudioWriter {
   // Whether the format stores NaN: only the float formats do. The others clip what lies beyond -1..1, but a NaN
   // has no value to clip to, and the FLAC encoder refuses the whole file over one.
   bool storesNaN() const { return floatFormat; }
+  const WrittenFormat& writtenFormat() const { return written; }
   // Closes the file and renames it onto the destination.
   void commit();
 
  private:
   void writeFloatWavHeader();
+  void writeIntegers(const float* interleaved, sf_count_t frames);
 
   std::string filePath;
   std::string temporaryPath;
@@ -57,4 +72,11 @@ class AudioWriter {
   int channelCount = 0;
   int sampleRate = 0;
   unsigned long long wavDataBytes = 0;
+  // Integer samples are made here, rounded (and dithered) to `integerBits`, and handed to libsndfile as 32-bit
+  // integers whose low bits are zero, which it stores exactly; 0 when libsndfile converts (float, lossy).
+  int integerBits = 0;
+  bool dithered = false;
+  std::uint32_t noiseState = 0x9E3779B9u;
+  std::vector<int> integers;  // a piece of kIntegerFrames frames
+  WrittenFormat written;
 };

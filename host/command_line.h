@@ -6,10 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "audio_writer.h"
 #include "renderer.h"
-
-// The sample format OUT is written in, where its format leaves a choice.
-enum class SampleBits { asFormat, int16, int24, int32, float32 };
 
 struct CommandLine {
   std::string command;                  // render, info, demo, snapshot, help or version

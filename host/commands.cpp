@@ -2,7 +2,8 @@
 
 const Command kCommands[] = {
     {"render", "IN OUT", 2, "run the audio file IN through the plug-in into OUT",
-     kPluginOption | kProgramOption | kSetOption | kTailOption | kBlockOption | kQuietOption | kVerboseOption,
+     kPluginOption | kProgramOption | kSetOption | kTailOption | kBlockOption | kQuietOption | kVerboseOption |
+         kBitsOption | kNoDitherOption,
      runRender},
     {"info", "", 0, "the plug-in's record, its parameters (names, labels, texts, values) and programs",
      kPluginOption | kProgramOption | kSetOption | kJsonOption | kVerboseOption, runInfo},

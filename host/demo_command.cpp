@@ -105,7 +105,7 @@ int runDemo(const CommandLine& line, const std::string& pluginPath, const volati
     job.blockSize = line.blockSize;
     job.verbose = line.verbose;
     job.loudness = true;
-    const RenderStats stats = renderFile(library, job, nullptr, stop);
+    const RenderStats stats = renderFile(library, job, nullptr, stop).stats;
 
     const double samples = static_cast<double>(stats.outputFrames) * 2.0;
     const double rms = samples > 0.0 ? std::sqrt(stats.sumOfSquares / samples) : 0.0;

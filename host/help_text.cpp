@@ -4,6 +4,10 @@
 
 #include "audio_writer.h"
 #include "commands.h"
+#include "parameter_table.h"
+#include "plugin_search.h"
+#include "text_format.h"
+#include "value_from_text.h"
 
 namespace {
 
@@ -20,11 +24,8 @@ const char kGeneralTail[] =
     "  resonance COMMAND --help    what one command does and takes\n"
     "  resonance --version         the version\n"
     "\n"
-    "--plugin PATH names the plug-in; without it the host takes Resonance: the resonance.so or\n"
-    "Resonance.so beside this program, else where `make install` or the Debian package put it\n"
-    "(PREFIX/lib/vst or PREFIX/lib/lxvst for this program in PREFIX/bin, ~/.vst, /usr/local/lib/vst,\n"
-    "/usr/lib/lxvst).\n"
-    "\n";
+    "--plugin PATH names the plug-in. Without --plugin the host takes Resonance, the first of these\n"
+    "that is a file, for this program in PREFIX/bin:\n";
 
 const char kSettings[] =
     "  --program N|NAME     a program by number (from 0) or name; `resonance info` lists them\n"
@@ -65,7 +66,8 @@ std::string formatList() {
 std::string renderHelp() {
   return std::string(
              "usage: resonance render IN OUT [--program N|NAME] [--set NAME=VALUE]... [--tail SECONDS|auto]\n"
-             "                               [--block N] [--plugin PATH] [--quiet] [--verbose]\n"
+             "                               [--bits 16|24|32|float] [--no-dither] [--block N] [--plugin PATH]\n"
+             "                               [--quiet] [--verbose]\n"
              "\n"
              "Runs the audio file IN through the plug-in into OUT, at IN's sample rate, streaming (memory\n"
              "stays flat whatever the length). IN is any file libsndfile reads; a mono file feeds every input\n"
@@ -82,14 +84,20 @@ std::string renderHelp() {
          "                       stayed below -90 dBFS for half a second, so the strings ring out, or\n"
          "                       until it is not a finite number; at most 60 s (and 11,520,000 frames).\n"
          "                       Or a fixed 0 to 3600 seconds; 0 stops at IN's end.\n"
+         "  --bits 16|24|32|float\n"
+         "                       the samples OUT holds, where its format has a choice (WAV, AIFF, CAF,\n"
+         "                       Wave64, RF64, AU: all four; FLAC: 16 or 24); refused where it has none\n"
+         "  --no-dither          16 and 24-bit integers are rounded plainly; by default they get TPDF\n"
+         "                       dither of one step peak, the same noise on every run\n"
          "  --block N            frames per audio call, 1 to 65536 (512)\n" +
          kPlugin +
          "  --quiet, -q          no progress bar (it shows only when standard error is a terminal)\n"
          "  --verbose, -v        also host calls the plug-in made that the host does not know, and the\n"
          "                       render's throughput against the plug-in's own processing time\n"
          "\n"
-         "Prints one line: OUT, its length, the input and the tail, the peak, and any clipped (finite,\n"
-         "beyond -1..1) and non-finite samples.\n"
+         "Prints one line: OUT and the format written, its length, the input and the tail, the peak, any\n"
+         "samples beyond -1..1 (kept as they are in a float file: \"over 0 dBFS\"; clipped to full scale in\n"
+         "an integer or lossy one: \"clipped\") and any non-finite ones.\n"
          "\n" +
          kExitCodes;
 }
@@ -165,5 +173,12 @@ std::string helpText(const std::string& command) {
     std::string usage = std::string(c.name) + (c.operandCount > 0 ? std::string(" ") + c.operands : "");
     general += "  " + usage + std::string(usage.size() < 20 ? 20 - usage.size() : 1, ' ') + c.summary + "\n";
   }
-  return general + kGeneralTail + kExitCodes;
+  general += kGeneralTail;
+  for (const std::string& place : pluginPlaces("PREFIX/bin", "~")) general += "  " + place + "\n";
+  general += "\nResonance's parameters, as --set takes them (NAME=VALUE, VALUE in the unit or normalised 0 to 1):\n";
+  for (int i = 0; i < kNumNamedParams; ++i) {
+    const std::string name = lowerCase(trimmed(kParameterTable[i].name));
+    general += "  " + name + std::string(name.size() < 11 ? 11 - name.size() : 1, ' ') + unitRangeText(i) + "\n";
+  }
+  return general + "\n" + kExitCodes;
 }

@@ -60,24 +60,29 @@ int runRender(const CommandLine& line, const std::string& pluginPath, const vola
   job.program = line.program;
   job.settings = line.settings;
   job.tail = line.tail;
+  job.bits = line.bits;
+  job.dither = line.dither;
   job.blockSize = line.blockSize;
   job.verbose = line.verbose;
 
   const PluginLibrary library(pluginPath);
-  RenderStats stats;
+  RenderResult result;
   {
     const bool showProgress = !line.quiet && isatty(STDERR_FILENO) == 1;
     ProgressBar bar;
-    stats = renderFile(library, job, showProgress ? &bar : nullptr, stop);
+    result = renderFile(library, job, showProgress ? &bar : nullptr, stop);
   }
+  const RenderStats& stats = result.stats;
   const double sampleRate = stats.sampleRate;
 
   const double seconds = static_cast<double>(stats.outputFrames) / sampleRate;
   const double tail = static_cast<double>(stats.outputFrames - stats.inputFrames) / sampleRate;
-  std::printf("%s: %.2f s (%.2f s of input, %.2f s of tail), peak %s dBFS", job.output.c_str(), seconds,
-              seconds - tail, tail, decibels(stats.peak).c_str());
+  std::printf("%s (%s): %.2f s (%.2f s of input, %.2f s of tail), peak %s dBFS", job.output.c_str(),
+              result.format.description.c_str(), seconds, seconds - tail, tail, decibels(stats.peak).c_str());
+  // A float file keeps what lies beyond full scale; only an integer or lossy one clips it.
   if (stats.clippedSamples > 0) {
-    std::printf(", %llu clipped samples", static_cast<unsigned long long>(stats.clippedSamples));
+    std::printf(result.format.floatSamples ? ", %llu samples over 0 dBFS" : ", %llu clipped samples",
+                static_cast<unsigned long long>(stats.clippedSamples));
   }
   if (stats.nonFiniteSamples > 0) {
     std::printf(", %llu non-finite samples", static_cast<unsigned long long>(stats.nonFiniteSamples));

@@ -29,7 +29,7 @@ struct Setting {
 
 }  // namespace
 
-RenderStats renderFile(const PluginLibrary& library, const RenderJob& job, RenderProgress* progress,
+RenderResult renderFile(const PluginLibrary& library, const RenderJob& job, RenderProgress* progress,
                        const volatile std::sig_atomic_t* stop) {
   if (stop != nullptr && *stop != 0) throw HostError("interrupted", kExitInterrupted);
   AudioReader input(job.input);
@@ -47,7 +47,7 @@ RenderStats renderFile(const PluginLibrary& library, const RenderJob& job, Rende
     settings.push_back({index, value, plugin.parameter(index)});
   }
 
-  AudioWriter output(job.output, std::max(plugin.numOutputs(), 1), input.sampleRate());
+  AudioWriter output(job.output, std::max(plugin.numOutputs(), 1), input.sampleRate(), job.bits, job.dither);
   Renderer renderer(plugin, context, input.channels(), job.blockSize, job.loudness);
 
   plugin.setProcessing(true);
@@ -68,5 +68,5 @@ RenderStats renderFile(const PluginLibrary& library, const RenderJob& job, Rende
       }
     }
   }
-  return stats;
+  return {stats, output.writtenFormat()};
 }

@@ -152,8 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "--click takes X,Y in whole pixels of the editor, not '12'"},
         BadInput{"snapshot_without_file", {"snapshot"}, 2, "snapshot takes OUT.png"},
         BadInput{"unknown_option", {"render", "{in}", "{old}", "--loud"}, 2,
-                 "unknown option '--loud'; render takes --plugin, --program, --set, --tail, --block, --quiet, "
-                 "--verbose, --help"},
+                 "unknown option '--loud'; render takes --plugin, --program, --set, --tail, --block, --bits, "
+                 "--no-dither, --quiet, --verbose, --help"},
         // An option the command does not use is refused, not ignored.
         BadInput{"info_takes_no_tail", {"info", "--tail", "1"}, 2,
                  "info does not take --tail; it takes --plugin, --program, --set, --json, --verbose, --help"},
@@ -165,12 +165,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"scale_not_painted", {"snapshot", "{folder}d.png", "--scale", "1.25"}, 2,
                  "--scale takes 1, 1.5 or 2, not '1.25'"},
         BadInput{"render_takes_no_click", {"render", "{in}", "{old}", "--click", "1,1"}, 2,
-                 "render does not take --click; it takes --plugin, --program, --set, --tail, --block, --quiet, "
-                 "--verbose, --help"},
+                 "render does not take --click; it takes --plugin, --program, --set, --tail, --block, --bits, "
+                 "--no-dither, --quiet, --verbose, --help"},
         BadInput{"render_takes_no_json", {"render", "{in}", "{old}", "--json"}, 2,
-                 "render does not take --json; it takes --plugin, --program, --set, --tail, --block, --quiet, "
-                 "--verbose, --help"},
+                 "render does not take --json; it takes --plugin, --program, --set, --tail, --block, --bits, "
+                 "--no-dither, --quiet, --verbose, --help"},
         BadInput{"output_not_given", {"render", "{in}"}, 2, "render takes IN and OUT"},
+        // --bits where the format holds no such samples, or has none to choose.
+        BadInput{"bits_a_format_lacks", {"render", "{in}", "{folder}out.flac", "--bits", "32"}, 2,
+                 "--bits 32: FLAC (.flac) takes --bits 16 or 24"},
+        BadInput{"bits_of_a_lossy_format", {"render", "{in}", "{folder}out.ogg", "--bits", "16"}, 2,
+                 "--bits 16: Ogg Vorbis (.ogg) has no sample format to choose"},
+        BadInput{"bits_not_a_depth", {"render", "{in}", "{old}", "--bits", "8"}, 2,
+                 "--bits takes 16, 24, 32 or float, not '8'"},
         BadInput{"block_of_zero", {"render", "{in}", "{old}", "--block", "0"}, 2,
                  "--block takes a whole number of frames from 1 to 65536, not '0'"},
         BadInput{"negative_tail", {"render", "{in}", "{old}", "--tail", "-1"}, 2,

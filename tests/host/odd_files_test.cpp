@@ -54,7 +54,14 @@ TEST(NonFinite, CountedApartFromClippedSamples) {
   const HostRun run = runHost({"render", folder.path("in.wav"), folder.path("out.wav"), "--plugin",
                                probePlugin("2x2"), "--tail", "0", "--quiet"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.out.find("peak 6.0 dBFS, 2 clipped samples, 3 non-finite samples\n"), std::string::npos) << run.out;
+  // A float file keeps them: they are over 0 dBFS, not clipped.
+  EXPECT_NE(run.out.find("peak 6.0 dBFS, 2 samples over 0 dBFS, 3 non-finite samples\n"), std::string::npos)
+      << run.out;
+  const HostRun flac = runHost({"render", folder.path("in.wav"), folder.path("out.flac"), "--plugin",
+                                probePlugin("2x2"), "--tail", "0", "--quiet"});
+  ASSERT_EQ(flac.exitCode, 0) << flac.err;
+  EXPECT_NE(flac.out.find("peak 6.0 dBFS, 2 clipped samples, 3 non-finite samples\n"), std::string::npos)
+      << flac.out;
 }
 
 // The probe passes its input on 0.25 s late, so a NaN near the input's end comes out in the tail.

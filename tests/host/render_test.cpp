@@ -161,9 +161,9 @@ TEST_P(OutputFormat, FollowsTheExtensionInItsBitDepthAndKeepsTheSampleRate) {
 }
 
 // Every format the help lists, by each of its extensions, in the sample format it promises: float keeps the
-// samples exactly, a 24-bit or 16-bit format to within one step of its depth (rounding, and for some formats
-// libsndfile's scaling by 2^23 - 1 or 2^15 - 1); the lossy ones are not compared.
-constexpr double kFloat = 1e-30, k32Bit = 1.0 / 2147483648.0, k24Bit = 1.0 / 8388608.0, k16Bit = 1.0 / 32768.0;
+// samples exactly, a 24-bit or 16-bit format to within two steps of its depth (the rounding, and the TPDF dither
+// of one step peak that is on by default), 32-bit integers to within one; the lossy ones are not compared.
+constexpr double kFloat = 1e-30, k32Bit = 1.0 / 2147483648.0, k24Bit = 2.0 / 8388608.0, k16Bit = 2.0 / 32768.0;
 INSTANTIATE_TEST_SUITE_P(
     Formats, OutputFormat,
     testing::Values(FormatCase{"wav", SF_FORMAT_WAV, SF_FORMAT_FLOAT, kFloat},
