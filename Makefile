@@ -12,28 +12,25 @@ CLANG_BUILD ?= build-clang
 DIST       ?= dist
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
+# The makes that CMake's build runs would say "Entering directory" for each of its folders; that tells a user
+# nothing.
+MAKEFLAGS += --no-print-directory
 
-# Where `make install` puts the plug-in and the host: system-wide as root or when PREFIX is given
-# (PREFIX/lib/vst, PREFIX/bin), otherwise for the user (~/.vst, ~/.local/bin): where most Linux
-# VST 2 hosts look. The LV2 bundle goes to PREFIX/lib/lv2 or ~/.lv2, where LV2 hosts look. DESTDIR stages the whole tree elsewhere. The manifest lists every file and
-# folder made, so that `make uninstall` removes exactly those.
+# Where `make install` puts things is packaging/install.sh's to say (it also serves the archive and the Debian
+# package): system-wide as root or when PREFIX is given (PREFIX/lib/vst, PREFIX/lib/lv2, PREFIX/bin,
+# PREFIX/share/man), otherwise for the user (~/.vst, ~/.lv2, ~/.local/bin, ~/.local/share/man). An empty PREFIX
+# asks for the user's folders even as root; DESTDIR stages the whole tree elsewhere.
 ifeq ($(origin PREFIX),undefined)
-  ifeq ($(shell id -u),0)
-    PREFIX := /usr/local
-  endif
-endif
-ifneq ($(PREFIX),)
-  VST_DIR  := $(PREFIX)/lib/vst
-  LV2_DIR  := $(PREFIX)/lib/lv2
-  BIN_DIR  := $(PREFIX)/bin
-  MANIFEST := $(PREFIX)/share/resonance/install-manifest
+  INSTALL_LAYOUT :=
+else ifeq ($(PREFIX),)
+  INSTALL_LAYOUT := --user
 else
-  VST_DIR  := $(HOME)/.vst
-  LV2_DIR  := $(HOME)/.lv2
-  BIN_DIR  := $(HOME)/.local/bin
-  MANIFEST := $(HOME)/.local/share/resonance/install-manifest
+  INSTALL_LAYOUT := --prefix '$(PREFIX)'
 endif
-MANIFEST_DIR := $(patsubst %/,%,$(dir $(MANIFEST)))
+INSTALL_SH = DESTDIR='$(DESTDIR)' packaging/install.sh $(INSTALL_LAYOUT)
+# What is installed, and so all that `make install` builds: the plug-in, the host, the LV2 bundle and the
+# manual page.
+INSTALLED_TARGETS := resonance_plugin resonance_host resonance_lv2 resonance_lv2_ui resonance_lv2_data resonance_man
 
 .PHONY: all build win32 win64 clang dist dist-test check-reproducible test stress tsan demo bench resources deps clean install install-files uninstall
 
@@ -72,7 +69,7 @@ clang:
 dist:
 	tools/deps.sh dist
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
-	cmake --build $(BUILD) -j $(JOBS) --target resonance_plugin resonance_host resonance_lv2 resonance_lv2_ui
+	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED_TARGETS)
 	$(call windows_configure,win32)
 	cmake --build $(WIN32_BUILD) -j $(JOBS) --target resonance_plugin
 	$(call windows_configure,win64)
@@ -165,36 +162,19 @@ resources:
 	mkdir -p $(BUILD)/review
 	$(BUILD)/tools/painter/resonance_painter resources --review $(BUILD)/review
 
-install: build
+install:
+	@tools/deps.sh install
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED_TARGETS)
 	@$(MAKE) --no-print-directory install-files
 
 # What `make install` does once the tree is built; installing again first uninstalls. The plug-in goes in as
-# Resonance.so, since hosts that get no name from a plug-in show its file's; one installed under the old name
-# resonance.so is removed first, so a host never finds the same plug-in twice.
+# Resonance.so, since hosts that get no name from a plug-in show its file's.
 install-files:
-	@if [ -f '$(DESTDIR)$(MANIFEST)' ]; then $(MAKE) --no-print-directory uninstall; fi
-	@set -e; list=$$(mktemp); trap 'rm -f "$$list"' EXIT; \
-	[ -z '$(DESTDIR)' ] || mkdir -p '$(DESTDIR)/'; \
-	folder() { [ -d "$(DESTDIR)$$1" ] && return 0; folder "$$(dirname "$$1")"; \
-	  mkdir "$(DESTDIR)$$1"; echo "dir $$1" >>"$$list"; }; \
-	put() { folder "$$(dirname "$$2")"; install -m "$${3:-755}" "$$1" "$(DESTDIR)$$2"; echo "file $$2" >>"$$list"; \
-	  echo "installed $(DESTDIR)$$2"; }; \
-	if [ -f '$(DESTDIR)$(VST_DIR)/resonance.so' ]; then rm -f '$(DESTDIR)$(VST_DIR)/resonance.so'; \
-	  echo 'removed $(DESTDIR)$(VST_DIR)/resonance.so (the old name)'; fi; \
-	put '$(BUILD)/resonance.so' '$(VST_DIR)/Resonance.so'; \
-	put '$(BUILD)/resonance' '$(BIN_DIR)/resonance'; \
-	for f in '$(BUILD)'/plugins/lv2/resonance.lv2/*; do \
-	  case "$$f" in *.so) mode=755;; *) mode=644;; esac; \
-	  put "$$f" "$(LV2_DIR)/resonance.lv2/$$(basename "$$f")" $$mode; done; \
-	folder '$(MANIFEST_DIR)'; echo 'file $(MANIFEST)' >>"$$list"; \
-	install -m 644 "$$list" '$(DESTDIR)$(MANIFEST)'
+	@$(INSTALL_SH) --build '$(BUILD)'
 
 uninstall:
-	@set -e; list=$$(mktemp); trap 'rm -f "$$list"' EXIT; \
-	if [ ! -f '$(DESTDIR)$(MANIFEST)' ]; then echo 'nothing to uninstall: no $(DESTDIR)$(MANIFEST)'; exit 0; fi; \
-	cp '$(DESTDIR)$(MANIFEST)' "$$list"; \
-	sed -n 's/^file //p' "$$list" | while IFS= read -r f; do rm -f "$(DESTDIR)$$f"; echo "removed $(DESTDIR)$$f"; done; \
-	sed -n 's/^dir //p' "$$list" | tac | while IFS= read -r d; do rmdir --ignore-fail-on-non-empty "$(DESTDIR)$$d"; done
+	@$(INSTALL_SH) --uninstall
 
 deps:
 	tools/deps.sh build

@@ -53,11 +53,10 @@ std::vector<std::string> pluginPlaces(const std::string& programFolder, const st
   if (nameOf(folder) == "bin") {
     const std::string prefix = parentOf(folder);
     places.push_back(inFolder(prefix, "lib/vst/Resonance.so"));
-    places.push_back(inFolder(prefix, "lib/lxvst/Resonance.so"));
   }
   if (!home.empty()) places.push_back(inFolder(withoutTrailingSlashes(home), ".vst/Resonance.so"));
   places.push_back("/usr/local/lib/vst/Resonance.so");
-  places.push_back("/usr/lib/lxvst/Resonance.so");
+  places.push_back("/usr/lib/vst/Resonance.so");
   std::vector<std::string> unique;
   for (const std::string& place : places) {
     if (std::find(unique.begin(), unique.end(), place) == unique.end()) unique.push_back(place);

@@ -7,8 +7,8 @@
 
 // The places looked at, in order, for a program in `programFolder` and a user whose home is `home`
 // (empty: none): programFolder/resonance.so and programFolder/Resonance.so; when the program sits in
-// PREFIX/bin, PREFIX/lib/vst/Resonance.so and PREFIX/lib/lxvst/Resonance.so; then the user's
-// ~/.vst/Resonance.so, /usr/local/lib/vst/Resonance.so and /usr/lib/lxvst/Resonance.so. No place
+// PREFIX/bin, PREFIX/lib/vst/Resonance.so; then the user's ~/.vst/Resonance.so,
+// /usr/local/lib/vst/Resonance.so and /usr/lib/vst/Resonance.so (the Debian package's). No place
 // appears twice.
 std::vector<std::string> pluginPlaces(const std::string& programFolder, const std::string& home);
 

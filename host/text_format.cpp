@@ -140,3 +140,9 @@ std::string fourCharText(int value) {
   }
   return text;
 }
+
+std::string lowerCase(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}

@@ -7,6 +7,8 @@
 std::string trimmed(const std::string& text);
 // Blanks trimmed and case ignored, as names typed on a command line are matched.
 bool sameName(const std::string& a, const std::string& b);
+// TEXT with its ASCII letters in lower case.
+std::string lowerCase(const std::string& text);
 bool isWholeNumber(const std::string& text);
 std::string joined(const std::vector<std::string>& items, const std::string& separator);
 // A JSON string literal; invalid UTF-8 bytes become U+FFFD so the document stays valid.

@@ -25,7 +25,7 @@ export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C.UTF-8
 umask 022
 
 for file in "$build_dir/resonance.so" "$build_dir/resonance" "$build_dir/plugins/lv2/resonance.lv2/manifest.ttl" \
-  "$win32_dir/resonance.dll" "$win64_dir/resonance.dll"; do
+  "$build_dir/resonance.1" "$win32_dir/resonance.dll" "$win64_dir/resonance.dll"; do
   [ -f "$file" ] || { echo "dist: $file is missing; build it first (make dist does)" >&2; exit 1; }
 done
 for tool in dpkg-deb dpkg-shlibdeps help2man zip gzip strip; do
@@ -50,45 +50,32 @@ strip_into() {
   esac
   chmod "$mode" "$to"
 }
-# The plug-in, the LV2 bundle and the host, stripped, into a folder: MODE for the libraries.
-put_binaries() {
-  local so_mode=$1 vst=$2 bundle=$3 host=$4
-  strip_into "$so_mode" "$build_dir/resonance.so" "$vst"
-  strip_into 755 "$build_dir/resonance" "$host"
-  mkdir -p "$bundle"
-  for f in "$build_dir"/plugins/lv2/resonance.lv2/*; do
-    case "$f" in
-      *.so) strip_into "$so_mode" "$f" "$bundle/$(basename "$f")" ;;
-      *) install -m 644 "$f" "$bundle/$(basename "$f")" ;;
-    esac
-  done
+# What install.sh put under a folder, stripped in place; MODE for the libraries.
+strip_tree() {
+  local so_mode=$1 tree=$2 f
+  while IFS= read -r f; do
+    [ "$(head -c 4 "$f" | tail -c 3)" = ELF ] || continue
+    case "$f" in *.so) mode=$so_mode ;; *) mode=755 ;; esac
+    strip_into "$mode" "$f" "$f.stripped"
+    mv "$f.stripped" "$f"
+  done < <(find "$tree" -type f | sort)
 }
 
 # ---- The Debian package -------------------------------------------------------------------------------
 package=resonance_${version}-${revision}_amd64.deb
 root=$stage/deb
 doc=$root/usr/share/doc/resonance
-put_binaries 644 "$root/usr/lib/lxvst/Resonance.so" "$root/usr/lib/lv2/resonance.lv2" "$root/usr/bin/resonance"
-mkdir -p "$root/usr/share/man/man1" "$doc" "$root/DEBIAN"
-
-# The manual page is the host's own --help and --version, so the two cannot drift apart.
+# The package's files where install.sh puts a system installation under /usr: one home for the folders. The
+# package manager keeps the list of files, so install.sh keeps none.
+DESTDIR=$root "$packaging/install.sh" --build "$build_dir" --prefix /usr --no-manifest >/dev/null
+strip_tree 644 "$root"
+man=$root/usr/share/man/man1
+gzip_into "$man/resonance.1" "$man/resonance.1.gz"
+rm "$man/resonance.1"
+mkdir -p "$doc" "$root/DEBIAN"
 host_version=$("$root/usr/bin/resonance" --version)
 [ "$host_version" = "resonance $version" ] ||
   { echo "dist: the host says '$host_version', not 'resonance $version': a stale build?" >&2; exit 1; }
-# Each command's own --help follows as it prints it, under COMMANDS.
-{
-  echo '[COMMANDS]'
-  for command in render info demo snapshot; do
-    echo ".SS $command"
-    echo '.nf'
-    "$root/usr/bin/resonance" "$command" --help | sed -e 's/\\/\\e/g' -e "s/^\([.']\)/\\\\\\&\1/"
-    echo '.fi'
-  done
-} >"$stage/commands.h2m"
-help2man --no-info --section=1 --include="$stage/commands.h2m" \
-  --name="run audio files through the Resonance plug-in or any VST 2 plug-in" \
-  --output="$stage/resonance.1" "$root/usr/bin/resonance"
-gzip_into "$stage/resonance.1" "$root/usr/share/man/man1/resonance.1.gz"
 
 install -m 644 "$packaging/debian/copyright" "$doc/copyright"
 mkdir -p "$root/usr/share/lintian/overrides"
@@ -105,7 +92,7 @@ gzip_into "$stage/changelog.Debian" "$doc/changelog.Debian.gz"
 # Depends from the binaries' own needs, as dpkg-shlibdeps reads them from the libraries' symbols files.
 mkdir -p "$stage/shlibs/debian"
 printf 'Source: resonance\n\nPackage: resonance\nArchitecture: amd64\n' >"$stage/shlibs/debian/control"
-depends=$(cd "$stage/shlibs" && dpkg-shlibdeps -O -e"$root/usr/bin/resonance" -e"$root/usr/lib/lxvst/Resonance.so" \
+depends=$(cd "$stage/shlibs" && dpkg-shlibdeps -O -e"$root/usr/bin/resonance" -e"$root/usr/lib/vst/Resonance.so" \
   -e"$root/usr/lib/lv2/resonance.lv2/resonance_lv2.so" -e"$root/usr/lib/lv2/resonance.lv2/resonance_lv2_ui.so" |
   sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || { echo "dist: dpkg-shlibdeps computed no dependencies" >&2; exit 1; }
@@ -130,7 +117,17 @@ pack_tar() {
 # ---- The Linux archive ---------------------------------------------------------------------------------
 linux=resonance-$version-linux-x86_64
 tree=$stage/linux/$linux
-put_binaries 755 "$tree/Resonance.so" "$tree/resonance.lv2" "$tree/resonance"
+# The files under the names install.sh takes them by from the archive's own folder.
+mkdir -p "$tree"
+install -m 755 "$build_dir/resonance.so" "$tree/Resonance.so"
+install -m 755 "$build_dir/resonance" "$tree/resonance"
+install -m 644 "$build_dir/resonance.1" "$tree/resonance.1"
+mkdir -p "$tree/resonance.lv2"
+for f in "$build_dir"/plugins/lv2/resonance.lv2/*; do
+  case "$f" in *.so) mode=755 ;; *) mode=644 ;; esac
+  install -m $mode "$f" "$tree/resonance.lv2/$(basename "$f")"
+done
+strip_tree 755 "$tree"
 install -m 644 "$source_dir/README.md" "$source_dir/LICENSE" "$source_dir/CHANGELOG.md" "$tree/"
 install -m 755 "$packaging/install.sh" "$tree/install.sh"
 pack_tar "$stage/linux" "$linux" "$out_dir/$linux.tar.gz"
@@ -143,8 +140,9 @@ strip_dll() {
   "$1" --strip-unneeded -o "$3" "$2"
   chmod 644 "$3"
 }
-strip_dll i686-w64-mingw32-strip "$win32_dir/resonance.dll" "$windows/x86/resonance.dll"
-strip_dll x86_64-w64-mingw32-strip "$win64_dir/resonance.dll" "$windows/x64/resonance.dll"
+# Named as hosts list them: a VST 2 host names the plug-in after its file.
+strip_dll i686-w64-mingw32-strip "$win32_dir/resonance.dll" "$windows/x86/Resonance.dll"
+strip_dll x86_64-w64-mingw32-strip "$win64_dir/resonance.dll" "$windows/x64/Resonance.dll"
 # Texts for Windows: CRLF line ends, names Notepad opens.
 crlf_into() { sed 's/\r*$/\r/' "$1" >"$2"; chmod 644 "$2"; }
 sed "s/@VERSION@/$version/" "$packaging/windows/README.txt" >"$stage/README.txt"

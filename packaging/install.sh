@@ -1,27 +1,32 @@
 #!/usr/bin/env bash
-# Installs Resonance from this folder where Linux hosts and shells look, as `make install` does from a
-# build, and removes exactly what it put there.
+# Installs Resonance where Linux hosts and shells look, and removes exactly what it put there. It is the one
+# place that knows the folders: `make install` runs it on a build tree, the archive carries it, and the Debian
+# package is staged by it.
 #
 #   ./install.sh [--user | --system | --prefix DIR] [--uninstall]
 #
-#   --user        ~/.vst/Resonance.so, ~/.lv2/resonance.lv2/, ~/.local/bin/resonance
-#   --system      /usr/local/lib/vst/Resonance.so, /usr/local/lib/lv2/resonance.lv2/, /usr/local/bin/resonance
-#   --prefix DIR  the system layout under DIR (DIR/lib/vst, DIR/lib/lv2, DIR/bin)
+#   --user        ~/.vst/Resonance.so, ~/.lv2/resonance.lv2/, ~/.local/bin/resonance, ~/.local/share/man/man1/
+#   --system      /usr/local/lib/vst/Resonance.so, /usr/local/lib/lv2/resonance.lv2/, /usr/local/bin/resonance,
+#                 /usr/local/share/man/man1/
+#   --prefix DIR  the system layout under DIR (DIR/lib/vst, DIR/lib/lv2, DIR/bin, DIR/share/man/man1)
 #   --uninstall   removes what the last installation to the same folders made, and nothing else
 #
 # Without a choice it installs system-wide when run as root, for the user otherwise. DESTDIR, when set,
 # stages the whole tree under another folder. The list of every file and folder made is kept in
-# share/resonance/install-manifest beside them (~/.local/share/resonance/ for a user); `make uninstall`
-# and this script read the same list, so either removes what the other installed.
+# share/resonance/install-manifest beside them (~/.local/share/resonance/ for a user); installing again first
+# removes what the list names. For the build and the packaging: --build DIR takes the files from a build tree
+# instead of this folder, and --no-manifest keeps no list (a package manager keeps its own).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-help() { sed -n '5,10s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
+help() { sed -n '6,12s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
 usage() { help >&2; exit 2; }
 
 prefix=
 layout=
 action=install
+build=
+keep_manifest=yes
 while [ $# -gt 0 ]; do
   case "$1" in
     --user) layout=user ;;
@@ -29,6 +34,8 @@ while [ $# -gt 0 ]; do
     --prefix) [ $# -ge 2 ] && [ -n "$2" ] || usage; layout=system; prefix=$2; shift ;;
     --prefix=?*) layout=system; prefix=${1#--prefix=} ;;
     --uninstall) action=uninstall ;;
+    --build) [ $# -ge 2 ] && [ -n "$2" ] || usage; build=$(cd "$2" && pwd); shift ;;
+    --no-manifest) keep_manifest=no ;;
     -h|--help) help; exit 0 ;;
     *) echo "install.sh: unknown option '$1'" >&2; usage ;;
   esac
@@ -37,15 +44,30 @@ done
 if [ -z "$layout" ]; then
   if [ "$(id -u)" -eq 0 ]; then layout=system; prefix=/usr/local; else layout=user; fi
 fi
+
+# ---- Where each thing goes -----------------------------------------------------------------------------
+# Every VST 2 host on Linux that we know (Ardour, Audacity, Qtractor, REAPER, Bitwig, Carla) scans PREFIX/lib/vst
+# for /usr and /usr/local, and most scan ~/.vst; one folder each, so no host lists the plug-in twice.
 if [ "$layout" = system ]; then
-  vst_dir=$prefix/lib/vst lv2_dir=$prefix/lib/lv2 bin_dir=$prefix/bin
+  vst_dir=$prefix/lib/vst lv2_dir=$prefix/lib/lv2 bin_dir=$prefix/bin man_dir=$prefix/share/man/man1
   manifest=$prefix/share/resonance/install-manifest
 else
   [ -n "${HOME:-}" ] || { echo "install.sh: HOME is not set" >&2; exit 1; }
-  vst_dir=$HOME/.vst lv2_dir=$HOME/.lv2 bin_dir=$HOME/.local/bin
+  vst_dir=$HOME/.vst lv2_dir=$HOME/.lv2 bin_dir=$HOME/.local/bin man_dir=$HOME/.local/share/man/man1
   manifest=$HOME/.local/share/resonance/install-manifest
 fi
 dest=${DESTDIR:-}
+
+# ---- Where each thing comes from: the unpacked archive, or a build tree --------------------------------
+if [ -n "$build" ]; then
+  from_plugin=$build/resonance.so from_host=$build/resonance from_bundle=$build/plugins/lv2/resonance.lv2
+  from_manual=$build/resonance.1
+  where="the build tree $build (make install builds it)"
+else
+  from_plugin=$here/Resonance.so from_host=$here/resonance from_bundle=$here/resonance.lv2
+  from_manual=$here/resonance.1
+  where="$here; run it from the unpacked archive"
+fi
 
 uninstall() {
   if [ ! -f "$dest$manifest" ]; then echo "nothing to uninstall: no $dest$manifest"; return 0; fi
@@ -57,11 +79,11 @@ uninstall() {
 
 if [ "$action" = uninstall ]; then uninstall; exit 0; fi
 
-for f in Resonance.so resonance resonance.lv2/manifest.ttl; do
-  [ -f "$here/$f" ] || { echo "install.sh: $here/$f is missing; run it from the unpacked archive" >&2; exit 1; }
+for f in "$from_plugin" "$from_host" "$from_bundle/manifest.ttl" "$from_manual"; do
+  [ -f "$f" ] || { echo "install.sh: $f is missing from $where" >&2; exit 1; }
 done
 # Installing again first removes the last installation, so its list stays whole.
-[ ! -f "$dest$manifest" ] || uninstall
+[ "$keep_manifest" = no ] || [ ! -f "$dest$manifest" ] || uninstall
 
 list=$(mktemp)
 trap 'rm -f "$list"' EXIT
@@ -84,16 +106,22 @@ if [ -f "$dest$vst_dir/resonance.so" ]; then
   rm -f "$dest$vst_dir/resonance.so"
   echo "removed $dest$vst_dir/resonance.so (the old name)"
 fi
-put "$here/Resonance.so" "$vst_dir/Resonance.so" 755
-put "$here/resonance" "$bin_dir/resonance" 755
-for f in "$here"/resonance.lv2/*; do
+
+# ---- What is installed: one line for each file or bundle -----------------------------------------------
+put "$from_plugin" "$vst_dir/Resonance.so" 755
+put "$from_host" "$bin_dir/resonance" 755
+for f in "$from_bundle"/*; do
   case "$f" in *.so) mode=755 ;; *) mode=644 ;; esac
   put "$f" "$lv2_dir/resonance.lv2/$(basename "$f")" $mode
 done
-folder "$(dirname "$manifest")"
-echo "file $manifest" >>"$list"
-install -m 644 "$list" "$dest$manifest"
-if [ "$layout" = user ]; then
+put "$from_manual" "$man_dir/resonance.1" 644
+
+if [ "$keep_manifest" = yes ]; then
+  folder "$(dirname "$manifest")"
+  echo "file $manifest" >>"$list"
+  install -m 644 "$list" "$dest$manifest"
+fi
+if [ -z "$dest" ]; then
   case ":${PATH:-}:" in
     *":$bin_dir:"*) ;;
     *) echo "note: $bin_dir is not on your PATH; add it to run resonance by name" ;;

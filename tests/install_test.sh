@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# `make install` puts the plug-in (as Resonance.so), its LV2 bundle and the host where Linux hosts
-# and shells look (and where the installed host finds the plug-in by itself), replaces a plug-in installed under the old name resonance.so, and `make
-# uninstall` leaves the file system exactly as it found it.
+# `make install` puts the plug-in (as Resonance.so), its LV2 bundle, the host and its manual page where Linux
+# hosts, shells and man look (and where the installed host finds the plug-in by itself), replaces a plug-in
+# installed under the old name resonance.so, and `make uninstall` leaves the file system exactly as it found it.
 #
 #   install_test.sh SOURCE_DIR BUILD_DIR
 set -uo pipefail
@@ -32,6 +32,12 @@ check_case() {
     { echo "FAIL ($name): the plug-in is not at $plugin"; failures=$((failures + 1)); }
   cmp -s "$build_dir/resonance" "$host" && [ -x "$host" ] ||
     { echo "FAIL ($name): the host is not at $host"; failures=$((failures + 1)); }
+  # The manual page beside the host's folder: PREFIX/share/man/man1 beside PREFIX/bin, ~/.local/share/man/man1
+  # beside ~/.local/bin, where man looks for programs on the PATH.
+  local manual
+  manual=$(dirname "$(dirname "$host")")/share/man/man1/resonance.1
+  cmp -s "$build_dir/resonance.1" "$manual" ||
+    { echo "FAIL ($name): the manual page is not at $manual"; failures=$((failures + 1)); }
   # The installed host finds the installed plug-in by itself. (Not when a user's installation is staged under
   # DESTDIR: there the plug-in is not in the home folder the host looks in.)
   if [ "${staged_home:-}" != yes ]; then

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a goal needs, when they are missing.
-# Usage: tools/deps.sh core|build|test|demo|bench|resources|win32|win64|dist|clang
+# Usage: tools/deps.sh core|build|install|test|demo|bench|resources|win32|win64|dist|clang
 # As root it installs them with apt-get; otherwise it prints the exact command and fails.
 set -euo pipefail
 
@@ -27,6 +27,10 @@ test_packages=(
   lilv-utils sordi
   libcairo2-dev
   xvfb
+)
+# make install: the manual page, made from the host's help.
+install_packages=(
+  help2man
 )
 # The demo's pictures of the editor, taken on a private X server when there is no display, and the benchmark of
 # the editor's X11 window; sox for the demo's spectrogram.
@@ -80,6 +84,7 @@ wanted=("${build_packages[@]}")
 case "$goal" in
   core) wanted=("${core_packages[@]}") ;;
   build) ;;
+  install) wanted+=("${install_packages[@]}") ;;
   demo) wanted+=("${demo_packages[@]}") ;;
   bench) wanted+=("${demo_packages[@]}" "${bench_packages[@]}") ;;
   test) wanted+=("${test_packages[@]}" "${clang_packages[@]}" "${win32_packages[@]}" "${win32_test_packages[@]}"
@@ -89,7 +94,7 @@ case "$goal" in
   win64) wanted+=("${win64_packages[@]}") ;;
   dist) wanted+=("${win32_packages[@]}" "${win64_packages[@]}" "${dist_packages[@]}") ;;
   clang) wanted+=("${clang_packages[@]}") ;;
-  *) echo "tools/deps.sh: unknown goal '$goal' (core, build, test, demo, bench, resources, win32, win64, dist or clang)" >&2; exit 2 ;;
+  *) echo "tools/deps.sh: unknown goal '$goal' (core, build, install, test, demo, bench, resources, win32, win64, dist or clang)" >&2; exit 2 ;;
 esac
 
 # wine32 is a package of the i386 architecture, which the package manager must know first.
@@ -116,5 +121,13 @@ fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 [ $needs_i386 -eq 0 ] || dpkg --add-architecture i386
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"
+# Only what goes wrong is worth a line: apt and dpkg's progress goes to a log, shown when they fail.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { apt-get update -qq && apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=600 \
+         -o Dpkg::Use-Pty=0 "${missing[@]}"; } >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "tools/deps.sh: installing ${missing[*]} failed" >&2
+  exit 1
+fi
+echo "Installed: ${missing[*]}"

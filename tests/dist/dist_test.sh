@@ -2,7 +2,7 @@
 # The release files in DIST_DIR hold what a user installs, and install and uninstall cleanly:
 # - the Debian package passes lintian, holds the expected files, depends on what its binaries need, and
 #   (as root) installs where hosts look: the host runs the plug-in with no --plugin, lv2ls lists the bundle,
-#   Ardour finds the plug-in in /usr/lib/lxvst with no search path; removing it leaves none of its files;
+#   Ardour finds the plug-in in /usr/lib/vst with no search path; removing it leaves none of its files;
 # - the Linux archive holds the expected members, and its install.sh puts into a temporary home what `make
 #   install` puts there, the installed host renders, and the uninstall leaves the home as it was;
 # - the Windows zip holds the expected members, each DLL of its machine type and with the VST 2 exports;
@@ -105,21 +105,44 @@ for lib in libc6 libstdc++6 libsndfile1 libx11-6 libxtst6; do
 done
 tree=$work/package
 dpkg-deb -x "$package" "$tree"
-"$source_dir/tests/check_exports.sh" "$tree/usr/lib/lxvst/Resonance.so" ||
+"$source_dir/tests/check_exports.sh" "$tree/usr/lib/vst/Resonance.so" ||
   fail "the package's VST 2 plug-in exports more or less than its entry points"
 "$source_dir/tests/check_exports.sh" "$tree/usr/lib/lv2/resonance.lv2/resonance_lv2.so" lv2_descriptor ||
   fail "the package's LV2 plug-in exports more or less than lv2_descriptor"
 "$source_dir/tests/check_exports.sh" "$tree/usr/lib/lv2/resonance.lv2/resonance_lv2_ui.so" lv2ui_descriptor ||
   fail "the package's LV2 UI exports more or less than lv2ui_descriptor"
-for f in usr/bin/resonance usr/lib/lxvst/Resonance.so usr/lib/lv2/resonance.lv2/resonance_lv2.so \
+for f in usr/bin/resonance usr/lib/vst/Resonance.so usr/lib/lv2/resonance.lv2/resonance_lv2.so \
   usr/lib/lv2/resonance.lv2/resonance_lv2_ui.so; do
   check_binary_paths "$tree/$f" "the package's /$f"
 done
 manual=$(zcat "$tree/usr/share/man/man1/resonance.1.gz")
 grep -q '^\.TH RESONANCE "1"' <<<"$manual" || fail "the package's manual page is not resonance(1)"
-for command in render info demo snapshot; do
+# Every command the host's help lists has its part, and the page its sections.
+for command in $("$build_dir/resonance" --help | sed -n '/^commands:/,/^$/s/^  \([a-z][a-z]*\) .*/\1/p'); do
   grep -qx "\.SS $command" <<<"$manual" || fail "the manual page has no part for resonance $command"
 done
+for section in SYNOPSIS DESCRIPTION COMMANDS FILES EXAMPLES '"EXIT STATUS"'; do
+  grep -qx "\.SH $section" <<<"$manual" || fail "the manual page has no section $section"
+done
+grep -q 'decay=60%' <<<"$manual" || fail "the manual page's examples set no value in its unit"
+! grep -q 'make install' <<<"$manual" || fail "the manual page speaks of make install, which a package user has not run"
+
+# Every VST 2 host we know finds the package's plug-in in its default folders, and in one of them only, so it is
+# listed once: Ardour 7 (its library's strings, see docs/development.md), Audacity 3.2 and Qtractor (their
+# sources' default folders), REAPER's Linux build (its preferences' default).
+vst_files=$(cd "$tree" && find . -name '*.so' -path '*vst*' -printf '/%P\n')
+while IFS='|' read -r host folders; do
+  found=0
+  for folder in ${folders//:/ }; do
+    for file in $vst_files; do [ "$(dirname "$file")" != "$folder" ] || found=$((found + 1)); done
+  done
+  [ $found -eq 1 ] || fail "$host finds the package's VST 2 plug-in $found times in its folders ($folders)"
+done <<'HOSTS'
+Ardour|/usr/local/lib64/lxvst:/usr/local/lib/lxvst:/usr/lib64/lxvst:/usr/lib/lxvst:/usr/local/lib64/linux_vst:/usr/local/lib/linux_vst:/usr/lib64/linux_vst:/usr/lib/linux_vst:/usr/lib/vst:/usr/local/lib/vst
+Audacity|/usr/lib/vst:/usr/local/lib/vst:/usr/lib64/vst:/usr/local/lib64/vst
+Qtractor|/usr/local/lib/vst:/usr/lib/vst:/usr/local/lib64/vst:/usr/lib64/vst
+REAPER|/usr/lib/vst:/usr/local/lib/vst
+HOSTS
 
 # ---- The Linux archive ---------------------------------------------------------------------------------
 step "the archive: members"
@@ -131,7 +154,7 @@ unpacked=$work/unpacked/$linux
 for f in Resonance.so resonance resonance.lv2/resonance_lv2.so resonance.lv2/resonance_lv2_ui.so; do
   check_binary_paths "$unpacked/$f" "the archive's $f"
 done
-cmp -s "$unpacked/Resonance.so" "$tree/usr/lib/lxvst/Resonance.so" ||
+cmp -s "$unpacked/Resonance.so" "$tree/usr/lib/vst/Resonance.so" ||
   fail "the archive's plug-in is not the package's"
 # Unpacked, the host runs the plug-in beside it.
 check_render "the archive unpacked" "$unpacked/resonance" "$unpacked/Resonance.so" -u LXVST_PATH -u VST_PATH HOME="$work/empty-home"
@@ -195,8 +218,8 @@ check_dll() {
   "$source_dir/tests/win32/check_dll_tables.sh" "$objdump" "$dll" || fail "$1 exports or imports the wrong names"
   check_binary_paths "$dll" "the zip's $1"
 }
-check_dll x86/resonance.dll pei-i386 i386 i686-w64-mingw32-objdump
-check_dll x64/resonance.dll pei-x86-64 'i386:x86-64' x86_64-w64-mingw32-objdump
+check_dll x86/Resonance.dll pei-i386 i386 i686-w64-mingw32-objdump
+check_dll x64/Resonance.dll pei-x86-64 'i386:x86-64' x86_64-w64-mingw32-objdump
 grep -q $'\r$' "$work/windows/README.txt" || fail "README.txt has no Windows line ends"
 
 # ---- The package installed (root only) ---------------------------------------------------------------
@@ -221,18 +244,18 @@ else
        ! grep -qF "'Krvn' (1265792622)" "$work/info.log"; then
       fail "resonance info (on the PATH) with no --plugin does not show Resonance:"; cat "$work/info.log"
     fi
-    check_render "the package" /usr/bin/resonance /usr/lib/lxvst/Resonance.so -u LXVST_PATH -u VST_PATH HOME="$work/empty-home"
+    check_render "the package" /usr/bin/resonance /usr/lib/vst/Resonance.so -u LXVST_PATH -u VST_PATH HOME="$work/empty-home"
     env -u LV2_PATH lv2ls | grep -qx 'urn:resonance:resonance' || fail "lv2ls does not list urn:resonance:resonance"
     # Ardour with no LXVST_PATH: its scanner caches the library by its path, and the session's plug-in
-    # manager, searching its default folders, lists it from /usr/lib/lxvst.
+    # manager, searching its default folders, lists it from /usr/lib/vst.
     export XDG_CACHE_HOME=$work/ardour-cache XDG_CONFIG_HOME=$work/ardour-config
     mkdir -p "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME"
-    LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 60 /usr/lib/ardour7/ardour-vst-scanner -f /usr/lib/lxvst/Resonance.so \
-      >"$work/scan.log" 2>&1 || fail "Ardour's VST scanner failed on /usr/lib/lxvst/Resonance.so"
+    LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 60 /usr/lib/ardour7/ardour-vst-scanner -f /usr/lib/vst/Resonance.so \
+      >"$work/scan.log" 2>&1 || fail "Ardour's VST scanner failed on /usr/lib/vst/Resonance.so"
     env -u LXVST_PATH timeout 120 stdbuf -oL ardour7-lua "$here/list_plugins.lua" "$work/session" \
       >"$work/ardour.log" 2>&1
-    grep -qxF "LXVST Resonance /usr/lib/lxvst/Resonance.so" "$work/ardour.log" ||
-      { fail "Ardour, with no LXVST_PATH, does not list the plug-in in /usr/lib/lxvst:"; cat "$work/scan.log" "$work/ardour.log"; }
+    grep -qxF "LXVST Resonance /usr/lib/vst/Resonance.so" "$work/ardour.log" ||
+      { fail "Ardour, with no LXVST_PATH, does not list the plug-in in /usr/lib/vst:"; cat "$work/scan.log" "$work/ardour.log"; }
     unset XDG_CACHE_HOME XDG_CONFIG_HOME
   else
     fail "dpkg -i failed:"; cat "$work/dpkg.log"

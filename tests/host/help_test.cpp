@@ -53,7 +53,8 @@ TEST(Help, GeneralHelpNamesEveryCommandAndWhereThePlugInIsFound) {
   const HostRun run = runHost({"--help"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   for (const char* mention : {"render IN OUT", "info", "demo OUTDIR", "snapshot OUT.png", "--version",
-                              "COMMAND --help", "~/.vst", "/usr/lib/lxvst"}) {
+                              "COMMAND --help", "~/.vst", "/usr/lib/vst/Resonance.so",
+                              "  transpose  -24st to +24st\n", "  output     -inf dB to +12.04 dB\n"}) {
     EXPECT_NE(run.out.find(mention), std::string::npos) << mention;
   }
 }

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         Layout{"user_install", "home/.local/bin/resonance", {"home/.vst/Resonance.so"}, "home/.vst/Resonance.so"},
         Layout{"system_install", "usr/local/bin/resonance", {"usr/local/lib/vst/Resonance.so"},
                "usr/local/lib/vst/Resonance.so"},
-        Layout{"debian_package", "usr/bin/resonance", {"usr/lib/lxvst/Resonance.so"}, "usr/lib/lxvst/Resonance.so"},
+        Layout{"debian_package", "usr/bin/resonance", {"usr/lib/vst/Resonance.so"}, "usr/lib/vst/Resonance.so"},
         // A host run from its build tree keeps the plug-in built with it, whatever is installed.
         Layout{"beside_before_installed", "home/.local/bin/resonance",
                {"home/.local/bin/resonance.so", "home/.vst/Resonance.so"}, "home/.local/bin/resonance.so"},
@@ -64,7 +64,7 @@ bool isFile(const std::string& path) {
 }
 
 TEST(PluginSearch, NoPlugInAnywhereIsOneLineNamingThePlaces) {
-  for (const char* system : {"/usr/local/lib/vst/Resonance.so", "/usr/lib/lxvst/Resonance.so"}) {
+  for (const char* system : {"/usr/local/lib/vst/Resonance.so", "/usr/lib/vst/Resonance.so"}) {
     if (isFile(system)) GTEST_SKIP() << system << " is installed on this machine";
   }
   ScratchFolder folder;
@@ -75,9 +75,8 @@ TEST(PluginSearch, NoPlugInAnywhereIsOneLineNamingThePlaces) {
   EXPECT_EQ(run.exitCode, 1);
   const std::string u = folder.path("usr");
   EXPECT_EQ(run.err, "resonance: cannot find the Resonance plug-in (looked for " + u + "/bin/resonance.so, " + u +
-                         "/bin/Resonance.so, " + u + "/lib/vst/Resonance.so, " + u + "/lib/lxvst/Resonance.so, " +
-                         folder.path("home") +
-                         "/.vst/Resonance.so, /usr/local/lib/vst/Resonance.so, /usr/lib/lxvst/Resonance.so); name one "
+                         "/bin/Resonance.so, " + u + "/lib/vst/Resonance.so, " + folder.path("home") +
+                         "/.vst/Resonance.so, /usr/local/lib/vst/Resonance.so, /usr/lib/vst/Resonance.so); name one "
                          "with --plugin PATH\n");
   EXPECT_EQ(run.out, "");
 }
