@@ -261,6 +261,15 @@ int runCompare(const std::string& ardourPath, const std::string& regionPath, int
     std::fprintf(stderr, "Ardour rendered %zu frames, fewer than the region and a tail\n", ardour.frames());
     return 1;
   }
+  // The region starts with a click, so a render of nothing but zeros never passed through the plug-in
+  // at all: Ardour sent the track to no bus, or played nothing.
+  const bool silent = std::all_of(ardour.left.begin(), ardour.left.end(), [](float x) { return x == 0.0f; }) &&
+                      std::all_of(ardour.right.begin(), ardour.right.end(), [](float x) { return x == 0.0f; });
+  if (silent) {
+    std::fprintf(stderr, "Ardour's render is silence, %zu frames of zeros: the track reached no bus\n",
+                 ardour.frames());
+    return 1;
+  }
 
   const auto render = [&](std::size_t preRoll, std::size_t frames) {
     return lv2 ? renderLikeArdourLv2(region, preRoll, frames, program, mix, detune)

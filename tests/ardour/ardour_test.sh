@@ -24,6 +24,9 @@ library=$work/vst/resonance.so
 cp "$plugin" "$library"
 touch -d "2 seconds ago" "$library"
 export LXVST_PATH=$work/vst
+# And no LV2 plug-in at all: scanning every bundle on the machine would take longer than the rest of the test.
+mkdir -p "$work/lv2"
+export LV2_PATH=$work/lv2
 
 # 1. Scan. The scanner answers 0 even when it cannot load the file: the cache entry is the verdict.
 LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 60 "$scanner" -f "$library" >"$work/scan.log" 2>&1 ||
