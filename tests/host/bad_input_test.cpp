@@ -195,7 +195,12 @@ TEST(Interrupt, StopsWithoutLeavingOutOrScraps) {
   const int pid = startHost({"render", folder.path("in.wav"), folder.path("old.wav"), "--plugin",
                              probePlugin("2x2"), "--set", "hold=1", "--block", "8", "--tail", "0"});
   unsetenv("RESONANCE_PROBE_HOLDING");
-  while (!exists(holding)) {
+  for (int tries = 0; !exists(holding); ++tries) {
+    if (tries == 20000) {
+      kill(pid, SIGKILL);
+      waitHost(pid);
+      FAIL() << "the host never began to render";
+    }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the host ended before it began to render";
     usleep(1000);

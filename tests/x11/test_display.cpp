@@ -81,10 +81,15 @@ XWindowId TestDisplay::makeTopLevel(int width, int height, int x, int y, const X
                                          static_cast<unsigned>(height), 0, depth, InputOutput, chosen, mask,
                                          &attributes);
   XMapRaised(display_, window);
-  XEvent event;
-  do {
-    XWindowEvent(display_, window, StructureNotifyMask, &event);
-  } while (event.type != MapNotify);
+  // A window the server never maps fails the test that made it, rather than hanging it.
+  bool mapped = false;
+  for (int waited = 0; !mapped && waited < 10000; waited += 5) {
+    XEvent event;
+    while (!mapped && XCheckWindowEvent(display_, window, StructureNotifyMask, &event))
+      mapped = event.type == MapNotify;
+    if (!mapped) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!mapped) throw std::runtime_error("the X server did not map a new top-level window within 10 s");
   XSync(display_, False);
   return window;
 }
