@@ -48,11 +48,11 @@ unset DISPLAY
 # is stopped at once, which saves them.
 mkdir -p "$root/wine"
 exec 9>"$WINEPREFIX.lock"
-flock 9
+flock -w 240 9 || { echo "wine_run.sh: waited 4 min for $WINEPREFIX.lock" >&2; exit 2; }
 if [ ! -f "$WINEPREFIX/.resonance-ready" ]; then
   base=$root/wine/base
   exec 8>"$base.lock"
-  flock 8
+  flock -w 240 8 || { echo "wine_run.sh: waited 4 min for $base.lock" >&2; exit 2; }
   if [ ! -f "$base/.resonance-base" ]; then
     rm -rf "$base"
     if ! WINEPREFIX=$base "$wine" wineboot -i >"$base.log" 2>&1; then
@@ -97,15 +97,21 @@ if [ $display = 1 ]; then
   export DISPLAY=:$number
 fi
 
-# A client that arrives while the prefix's Wine server is still starting, or already shutting down after its
-# last client left, is refused before the program runs ("a wine server seems to be running, but I cannot
-# connect to it"); on a busy machine with many tests at once that happens now and then. The program has not
-# started then, so it is simply started again.
+# Debian's wineserver command starts the prefix's server with -p0: it shuts down the moment the last Windows
+# process of the prefix ends, and a client of the next test that arrives during that shutdown is refused ("a wine
+# server seems to be running, but I cannot connect to it") or dropped as it starts ("recvmsg: Connection reset
+# by peer"). With tests of a second or less each, ending and starting side by side, that happened about once in
+# ten runs of a suite. So the server is started here, before the program, to stay 30 s after its last client:
+# within a suite it never shuts down between tests. If one runs already (started here too), this does nothing.
+wineserver -p30 </dev/null >/dev/null 2>&1 9>&-
+# Wine's race remains where a client arrives just as that server, idle for 30 s, ends; the program has not
+# started then, so it is simply started again, and the retry noted in wine/retried.log.
 errors=$(mktemp "$root/wine/stderr.XXXXXX")
 for attempt in $(seq 10); do
   "$wine" "$program" "$@" </dev/null 2>"$errors"
   rc=$?
-  [ $rc -ne 0 ] && grep -q 'wine server seems to be running, but I cannot connect' "$errors" || break
+  [ $rc -ne 0 ] && grep -qE 'wine server seems to be running, but I cannot connect|wine client error:.*recvmsg: Connection reset by peer' "$errors" || break
+  echo "$(date '+%F %T') $program: $(head -n 1 "$errors")" >>"$root/wine/retried.log"
   [ "$attempt" -lt 10 ] && sleep 1
 done
 cat "$errors" >&2
