@@ -85,7 +85,9 @@ TEST(ParameterText, DisplayTexts) {
   const Case cases[] = {
       // Output: the level of the gain the engine applies, 4 x value squared.
       {0, 0.5f, "0.000000"},    {0, 1.0f, "12.04119"},    {0, 0.25f, "-12.0411"},   {0, 0.0f, "  -oo   "},
-      {0, -0.5f, "0.000000"},  // the engine squares it: unity gain   {1, 0.25f, "25.00000"},   {2, 0.25f, "25.00000"},   {2, 0.5f, "50.00000"},
+      {0, -0.5f, "0.000000"},  // the engine squares it: unity gain
+      {1, 0.25f, "25.00000"},   {1, 0.0f, "0.000000"},    {1, 1.0f, "100.0000"},    {2, 0.25f, "25.00000"},
+      {2, 0.5f, "50.00000"},
       {2, 0.6f, "60.00000"},    {2, 0.75f, "75.00000"},   {3, 0.05f, "5.000000"},   {3, 0.1f, "10.00000"},
       {3, 0.2f, "20.00000"},    {4, 0.0f, "-24.0000"},    {4, 0.25f, "-12.0000"},   {4, 0.5f, "0.000000"},
       // Transpose: the engine's nearest step, not the value cut toward zero.
