@@ -140,17 +140,23 @@ tsan:
 # Only what the demo needs: the plug-in, the host and the LV2 bundle (small, and what the README's LV2 commands
 # run), not the tests. The editor's pictures are taken on the current display, or on a private Xvfb when there
 # is none; sox draws the spectrogram of the dry phrase above its rendering through High.
+# Only what the user reads is printed: the build's progress goes to $(BUILD)/demo-build.log, shown when it fails.
 demo:
-	tools/deps.sh demo
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
-	cmake --build $(BUILD) -j $(JOBS) --target resonance_plugin resonance_host resonance_lv2 resonance_lv2_ui \
-	  resonance_lv2_data
-	$(BUILD)/resonance demo out/
-	$(BUILD)/resonance snapshot out/editor.png
-	$(BUILD)/resonance snapshot out/editor-about.png --click 300,40
-	sox -M '|sox out/dry.wav -p remix 1,2' '|sox out/high.wav -p remix 1,2' -n rate 2k \
+	@tools/deps.sh demo
+	@echo "building the plug-ins and the host into $(BUILD)/ (the log: $(BUILD)/demo-build.log)"
+	@mkdir -p $(BUILD)
+	@{ cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS) && \
+	  cmake --build $(BUILD) -j $(JOBS) --target resonance_plugin resonance_host resonance_lv2 resonance_lv2_ui \
+	    resonance_lv2_data; } >$(BUILD)/demo-build.log 2>&1 || { cat $(BUILD)/demo-build.log; exit 1; }
+	@$(BUILD)/resonance demo out/
+	@$(BUILD)/resonance snapshot out/editor.png
+	@$(BUILD)/resonance snapshot out/editor-about.png --click 300,40
+	@sox -M '|sox out/dry.wav -p remix 1,2' '|sox out/high.wav -p remix 1,2' -n rate 2k \
 	  spectrogram -x 640 -Y 420 -z 75 -t 'the dry phrase (above) and through High (below), 0 to 1 kHz' \
 	  -o out/spectrogram.png
+	@echo "spectrogram: out/spectrogram.png (0 to 1 kHz, the dry phrase above, through High below)"
+	@echo
+	@echo "Listen to out/dry.wav and then out/high.wav (or any program's file above)."
 
 # Repaints the editor's bitmaps into resources/ with the cairo painter (a developer's tool, never part of the
 # plug-in), and writes pictures to check them by into $(BUILD)/review/: the layout's rectangles over the face
