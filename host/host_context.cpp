@@ -95,6 +95,8 @@ VstIntPtr HostContext::answer(AEffect* effect, VstInt32 opcode, VstInt32 index, 
       return 0;
     case audioMasterBeginEdit:
     case audioMasterEndEdit:
+    // The host reads every value afresh whenever it shows one, so there is nothing to refresh.
+    case audioMasterUpdateDisplay:
       return 1;
     case audioMasterIdle:
       return 0;

@@ -33,8 +33,12 @@ class ResonanceEffect : public AudioEffectX, public ParameterController, private
     core.processReplacing(inputs, outputs, sampleFrames);
   }
 
-  // Host's user-interface thread.
-  void setProgram(VstInt32 program) override { core.setProgram(program); }
+  // Host's user-interface thread. A program change moves five values at once without an automation notice, so
+  // the host is asked to read them again: a generic view would otherwise keep the old ones.
+  void setProgram(VstInt32 program) override {
+    core.setProgram(program);
+    updateDisplay();
+  }
   VstInt32 getProgram() override { return core.program(); }
   void setProgramName(char* name) override { core.setProgramName(name); }
   void getProgramName(char* name) override { core.getProgramName(name); }

@@ -35,6 +35,12 @@ class AudioEffectX : public AudioEffect {
     return 0;
   }
 
+  // Asks the host (audioMasterUpdateDisplay) to read the parameters' values and texts and the programs again;
+  // answers whether it said it would. Host's user-interface thread.
+  bool updateDisplay() {
+    return audioMaster && audioMaster(&cEffect, audioMasterUpdateDisplay, 0, 0, nullptr, 0.0f) != 0;
+  }
+
   // Asks the host (audioMasterSizeWindow) to make the editor's window `width` x `height`; answers whether it did.
   // Host's user-interface thread.
   bool sizeWindow(VstInt32 width, VstInt32 height) {

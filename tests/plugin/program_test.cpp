@@ -94,3 +94,24 @@ TEST(Programs, Names) {
   host.dispatch(effSetProgram, 0, 0);
   EXPECT_EQ(host.text(effGetProgramName), "Default") << "renaming touches the current program only";
 }
+
+// A program change tells the host to read the values again (audioMasterUpdateDisplay), once, and sends no
+// automation notice; a parameter change sends no such call.
+TEST(Programs, AProgramChangeAsksTheHostToReadTheValuesAgain) {
+  FakeHost host;
+  const auto updates = [&host] {
+    std::size_t count = 0;
+    for (VstInt32 opcode : host.opcodesReceived) count += opcode == audioMasterUpdateDisplay;
+    return count;
+  };
+  EXPECT_EQ(updates(), 0u);  // not while the effect is made
+  host.dispatch(effSetProgram, 0, 3);
+  EXPECT_EQ(host.dispatch(effGetProgram), 3);
+  EXPECT_EQ(updates(), 1u);
+  EXPECT_TRUE(host.automation.empty());
+  host.setParameter(kDecay, 0.7f);
+  host.dispatch(effSetProgramName, 0, 0, const_cast<char*>("Mine"));
+  EXPECT_EQ(updates(), 1u);
+  host.dispatch(effSetProgram, 0, 99);  // no such program: nothing changes, nothing to read again
+  EXPECT_EQ(updates(), 1u);
+}
