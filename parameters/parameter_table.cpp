@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "audioeffect.h"
+#include "number_text.h"
 #include "resonance_engine.h"
 #include "value_formatters.h"
 
@@ -11,15 +11,15 @@ namespace {
 // The host's display texts. Each product is formed in double precision and rounded to a float
 // before it is formatted. Output and Transpose show what the engine applies: the level of the gain
 // it multiplies by, and the whole semitones it transposes by.
-void outputText(float value, char* text) { AudioEffect::dB2string(ResonanceEngine::outputGainFor(value), text); }
+void outputText(float value, char* text) { dB2string(ResonanceEngine::outputGainFor(value), text); }
 void percentText(float value, char* text) {
-  AudioEffect::float2string(static_cast<float>(static_cast<double>(value) * 100.0), text);
+  float2string(static_cast<float>(static_cast<double>(value) * 100.0), text);
 }
 void transposeText(float value, char* text) {
-  AudioEffect::float2string(static_cast<float>(ResonanceEngine::transposeSemitonesFor(value)), text);
+  float2string(static_cast<float>(ResonanceEngine::transposeSemitonesFor(value)), text);
 }
 void tuneText(float value, char* text) {
-  AudioEffect::float2string(static_cast<float>((static_cast<double>(value) - 0.5) * 200.0), text);
+  float2string(static_cast<float>((static_cast<double>(value) - 0.5) * 200.0), text);
 }
 void bypassText(float value, char* text) { std::strcpy(text, value != 0.0f ? " bypassed " : " process "); }
 

@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "param_display_convert.h"
 #include "truncation.h"
 
 namespace {
 // The display hands every formatter a buffer of this size.
-constexpr std::size_t kTextSize = 256;
+constexpr std::size_t kTextSize = kParamDisplayTextSize;
 
 // The float nearest a value the user means lies up to about 1.2e-5 of a unit on either side of it here (a percent
 // or a cent of a value near 1), so cutting the bare product would show 0.29 as 28% and Tune 0.51 as 1c. The

@@ -6,11 +6,7 @@
 #include "color.h"
 #include "control.h"
 #include "font.h"
-
-// Turns a value into the text the display shows; the buffer holds kParamDisplayTextSize characters and arrives
-// emptied.
-using CParamDisplayConvert = void (*)(float value, char* text);
-constexpr std::size_t kParamDisplayTextSize = 256;
+#include "param_display_convert.h"
 
 // Host's user-interface thread, except what CControl allows elsewhere.
 class CParamDisplay : public CControl {

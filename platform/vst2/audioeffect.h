@@ -56,7 +56,7 @@ class AudioEffect {
   AEffect* getAeffect() { return &cEffect; }
   AEffEditor* getEditor() const { return editor; }
 
-  // Text tools for parameter displays: the 8-character number format and its decibel form.
+  // Text tools for parameter displays: the 8-character number format and its decibel form (number_text.h).
   // Both write at most 12 characters and the terminating zero.
   static void dB2string(float value, char* text);
   static void float2string(float value, char* text);
