@@ -1,7 +1,9 @@
 // ResonanceEngine: twelve tuned strings left free to ring, excited by the mono average of a stereo
 // input. It holds the string bank, the coefficients derived from the normalised control values,
 // the tune and detune glides, the tuning rule, the reset and the per-sample algorithm; it knows
-// nothing of any plug-in interface, so every wrapper drives the same sound.
+// nothing of any plug-in interface, so every wrapper drives the same sound. The algorithm reads most easily in
+// plain_transcription.h/.cpp beside it: the same sound line by line, which the tests hold this engine to bit for
+// bit; the fast kernel is bank_kernel.inc.
 //
 // Threads: the audio callbacks run on one audio thread; every setter and `resetEngine` may come
 // from any other thread, also while a callback runs. Values that cross threads are atomics of their
