@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -81,12 +82,40 @@ constexpr BitsChoice kBitsChoices[] = {
     {SampleBits::float32, SF_FORMAT_FLOAT, "float", "32-bit float"},
 };
 
+// The rates a codec with a short list of them might take, for the nearest one to be found.
+constexpr int kCodecRates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
+
 bool takes(int format, int channels, int sampleRate) {
   SF_INFO info{};
   info.channels = channels;
   info.samplerate = sampleRate;
   info.format = format;
   return sf_format_check(&info) != 0;
+}
+
+// Whether libsndfile opens a file of this format, channels and rate for writing: its format check does not know
+// the rates a codec takes (Opus and MP3 take only some), its encoder does. The bytes go nowhere.
+bool opens(int format, int channels, int sampleRate) {
+  SF_VIRTUAL_IO nowhere{};
+  nowhere.get_filelen = [](void*) -> sf_count_t { return 0; };
+  nowhere.seek = [](sf_count_t, int, void*) -> sf_count_t { return 0; };
+  nowhere.read = [](void*, sf_count_t, void*) -> sf_count_t { return 0; };
+  nowhere.write = [](const void*, sf_count_t count, void*) -> sf_count_t { return count; };
+  nowhere.tell = [](void*) -> sf_count_t { return 0; };
+  SF_INFO info{};
+  info.channels = channels;
+  info.samplerate = sampleRate;
+  info.format = format;
+  SNDFILE* file = sf_open_virtual(&nowhere, SFM_WRITE, &info, nullptr);
+  if (file == nullptr) return false;
+  sf_close(file);
+  return true;
+}
+
+bool hasRateList(int format) {
+  const int encoding = format & SF_FORMAT_SUBMASK;
+  return encoding == SF_FORMAT_OPUS || encoding == SF_FORMAT_MPEG_LAYER_I || encoding == SF_FORMAT_MPEG_LAYER_II ||
+         encoding == SF_FORMAT_MPEG_LAYER_III;
 }
 
 // The format's name as the help lists it, without what it says of the samples: "WAV", "FLAC", "Ogg Vorbis".
@@ -114,8 +143,8 @@ const std::vector<OutputFormat>& outputFormats() {
         {"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "FLAC, 24-bit"},
         {"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "Ogg Vorbis"},
         {"oga", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "Ogg Vorbis"},
-        {"opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, "Ogg Opus (8, 12, 16, 24 or 48 kHz)"},
-        {"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, "MP3 (8 to 48 kHz)"},
+        {"opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, "Ogg Opus (8, 12, 16, 24 or 48 kHz; other rates resampled)"},
+        {"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, "MP3 (8 to 48 kHz; other rates resampled)"},
         {"aiff", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, "AIFF, 32-bit float"},
         {"aif", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, "AIFF, 32-bit float"},
         {"caf", SF_FORMAT_CAF | SF_FORMAT_FLOAT, "Core Audio, 32-bit float"},
@@ -190,9 +219,20 @@ AudioWriter::AudioWriter(const std::string& path, int channels, int sampleRate, 
     }
     info.format = chosen;
   }
-  if (sf_format_check(&info) == 0) {
-    throw HostError("cannot write '" + path + "': its format does not take " + std::to_string(channels) +
-                    " channels at " + std::to_string(sampleRate) + " Hz");
+  written.sampleRate = sampleRate;
+  if (sf_format_check(&info) == 0 || (hasRateList(info.format) && !opens(info.format, channels, sampleRate))) {
+    // The rate nearest the render's that the codec takes, a higher one where two are as near.
+    int nearest = 0;
+    for (int rate : kCodecRates) {
+      if (!takes(info.format, channels, rate) || !opens(info.format, channels, rate)) continue;
+      if (nearest == 0 || std::abs(rate - sampleRate) <= std::abs(nearest - sampleRate)) nearest = rate;
+    }
+    if (nearest == 0) {
+      throw HostError("cannot write '" + path + "': its format does not take " + std::to_string(channels) +
+                      " channels at " + std::to_string(sampleRate) + " Hz, nor at any rate");
+    }
+    written.sampleRate = nearest;
+    info.samplerate = nearest;
   }
   const int subtype = info.format & SF_FORMAT_SUBMASK;
   written.description = trimmedRight(formatName(format));
@@ -203,6 +243,14 @@ AudioWriter::AudioWriter(const std::string& path, int channels, int sampleRate, 
   // 32-bit integers hold more than a float's 24 bits of mantissa: nothing is lost to round away.
   dithered = dither && (integerBits == 16 || integerBits == 24);
   if (dithered) written.description += ", TPDF dither";
+  if (written.sampleRate != sampleRate) {
+    written.description += ", resampled to " + std::to_string(written.sampleRate) + " Hz";
+    int error = 0;
+    resampler = src_new(SRC_SINC_BEST_QUALITY, channels, &error);
+    if (resampler == nullptr) throw HostError("cannot resample to '" + path + "': " + src_strerror(error));
+    resampleRatio = static_cast<double>(written.sampleRate) / sampleRate;
+    resampled.assign(static_cast<std::size_t>((kIntegerFrames * resampleRatio + 64) * channels), 0.0f);
+  }
   written.floatSamples = subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE;
   if (integerBits != 0) integers.assign(static_cast<std::size_t>(kIntegerFrames * channels), 0);
 
@@ -242,6 +290,7 @@ AudioWriter::AudioWriter(const std::string& path, int channels, int sampleRate, 
 }
 
 AudioWriter::~AudioWriter() {
+  if (resampler != nullptr) src_delete(resampler);
   if (file != nullptr) sf_close(file);
   if (wavFd >= 0) close(wavFd);
   if (!temporaryPath.empty()) unlink(temporaryPath.c_str());
@@ -309,6 +358,14 @@ void AudioWriter::write(const float* interleaved, sf_count_t frames) {
     wavDataBytes += bytes;
     return;
   }
+  if (resampler != nullptr) {
+    writeResampled(interleaved, frames, false);
+    return;
+  }
+  writeFrames(interleaved, frames);
+}
+
+void AudioWriter::writeFrames(const float* interleaved, sf_count_t frames) {
   if (integerBits != 0) {
     writeIntegers(interleaved, frames);
     return;
@@ -316,6 +373,26 @@ void AudioWriter::write(const float* interleaved, sf_count_t frames) {
   if (sf_writef_float(file, interleaved, frames) != frames) {
     throw HostError("error writing '" + filePath + "': " + sf_strerror(file));
   }
+}
+
+// The frames through the resampler in pieces, each piece's output written at once; `last` drains what the
+// resampler still holds once the input has ended.
+void AudioWriter::writeResampled(const float* interleaved, sf_count_t frames, bool last) {
+  sf_count_t done = 0;
+  do {
+    SRC_DATA data{};
+    data.data_in = interleaved + static_cast<std::size_t>(done * channelCount);
+    data.input_frames = static_cast<long>(std::min(kIntegerFrames, frames - done));
+    data.data_out = resampled.data();
+    data.output_frames = static_cast<long>(resampled.size() / static_cast<std::size_t>(channelCount));
+    data.end_of_input = last ? 1 : 0;
+    data.src_ratio = resampleRatio;
+    const int error = src_process(resampler, &data);
+    if (error != 0) throw HostError("error resampling to '" + filePath + "': " + src_strerror(error));
+    writeFrames(resampled.data(), data.output_frames_gen);
+    done += data.input_frames_used;
+    if (last && data.input_frames_used == 0 && data.output_frames_gen == 0) break;
+  } while (done < frames || last);
 }
 
 // x · 2^(bits-1), plus the dither, rounded to the nearest step and held to the integers' range: what lies
@@ -357,6 +434,7 @@ void AudioWriter::commit() {
     wavFd = -1;
     if (!synced || closed != 0) throw HostError("error writing '" + filePath + "': " + std::strerror(errno));
   } else {
+    if (resampler != nullptr) writeResampled(nullptr, 0, true);
     sf_write_sync(file);
     const int closed = sf_close(file);
     file = nullptr;

@@ -3,6 +3,7 @@
 // destination's extension.
 #pragma once
 
+#include <samplerate.h>
 #include <sndfile.h>
 
 #include <cstdint>
@@ -28,16 +29,19 @@ enum class SampleBits { asFormat, int16, int24, int32, float32 };
 
 // How the file is written, for the summary line.
 struct WrittenFormat {
-  std::string description;  // "WAV, 16-bit, TPDF dither", "FLAC, 24-bit", "Ogg Vorbis", ...
+  std::string description;  // "WAV, 16-bit, TPDF dither", "FLAC, 24-bit", "Ogg Opus, resampled to 48000 Hz"
   bool floatSamples = true;  // values beyond -1..1 are stored as they are, not clipped
+  int sampleRate = 0;        // of the file: the render's, unless the codec takes another
 };
 
 // One thread at a time (the render loop's).
 class AudioWriter {
  public:
   // Throws HostError when the file cannot be made: an extension that names no format, a format that
-  // does not take these channels or this rate or these bits (kExitUsage, naming the bits it takes), a folder
-  // that is missing or not writable. Integer samples of 16 and 24 bits get TPDF dither of one step peak
+  // does not take these channels or these bits (kExitUsage, naming the bits it takes), a folder that is missing
+  // or not writable. A codec that takes only some rates (Opus, MP3) and not `sampleRate` gets the frames
+  // resampled to the nearest rate it takes (libsamplerate's best converter); only a format that no rate serves
+  // is refused. Integer samples of 16 and 24 bits get TPDF dither of one step peak
   // unless `dither` is false; the dither's noise is the same on every run.
   AudioWriter(const std::string& path, int channels, int sampleRate, SampleBits bits = SampleBits::asFormat,
               bool dither = true);
@@ -61,6 +65,8 @@ class AudioWriter {
  private:
   void writeFloatWavHeader();
   void writeIntegers(const float* interleaved, sf_count_t frames);
+  void writeResampled(const float* interleaved, sf_count_t frames, bool last);
+  void writeFrames(const float* interleaved, sf_count_t frames);
 
   std::string filePath;
   std::string temporaryPath;
@@ -78,5 +84,8 @@ class AudioWriter {
   bool dithered = false;
   std::uint32_t noiseState = 0x9E3779B9u;
   std::vector<int> integers;  // a piece of kIntegerFrames frames
+  SRC_STATE* resampler = nullptr;
+  double resampleRatio = 1.0;
+  std::vector<float> resampled;  // what a piece of kIntegerFrames frames becomes, and some room
   WrittenFormat written;
 };

@@ -7,7 +7,7 @@ set -euo pipefail
 # The plug-in and the host alone: a build with -DRESONANCE_TESTS=OFF -DRESONANCE_BENCHMARKS=OFF.
 core_packages=(
   cmake make g++ pkg-config
-  libsndfile1-dev
+  libsndfile1-dev libsamplerate0-dev
   libstb-dev fonts-liberation
   lv2-dev
   libx11-dev libxext-dev libxtst-dev
