@@ -15,6 +15,9 @@ const float kFactory[6][7] = {
     {0.5f, 0.25f, 0.75f, 0.2f, 0.0f, 0.5f, 0.0f},  {0.5f, 0.25f, 0.6f, 0.25f, 0.5f, 0.5f, 1.0f},
 };
 
+// A value as the formulas take it: within 0..1, a NaN as 0; the value itself is stored as received.
+float applied(float value) { return value >= 0.0f ? (value <= 1.0f ? value : 1.0f) : 0.0f; }
+
 }  // namespace
 
 int32_t transcriptionTruncate(double x) {
@@ -94,28 +97,28 @@ void PlainTranscription::setParameter(int32_t index, float value) {
     p[0] = value;
     fOutput = value;
     for (int i = 0; i < 6; i++) programs[i][0] = value;
-    outputGain = (float)((double)fOutput * (double)fOutput * 4.0);
+    outputGain = (float)((double)applied(fOutput) * (double)applied(fOutput) * 4.0);
   } else if (index == 1) {
     p[1] = value;
     fMix = value;
     for (int i = 0; i < 6; i++) programs[i][1] = value;
-    mixAmount = fMix;
+    mixAmount = applied(fMix);
   } else if (index == 2) {
     p[2] = value;
     fDecay = value;
-    feedback = (float)std::pow(std::pow(1.02, std::sqrt((double)fDecay)) / 1.0205, 1.0 / ((double)transposeTarget * 0.25));
+    feedback = (float)std::pow(std::pow(1.02, std::sqrt((double)applied(fDecay))) / 1.0205, 1.0 / ((double)transposeTarget * 0.25));
   } else if (index == 3) {
     p[3] = value;
     fDamp = value;
-    for (int i = 0; i < 12; i++) damping[i] = (float)(std::pow(1.84, 1.0 - (double)fDamp) / 1.845);
+    for (int i = 0; i < 12; i++) damping[i] = (float)(std::pow(1.84, 1.0 - (double)applied(fDamp)) / 1.845);
   } else if (index == 4) {
     p[4] = value;
     fTranspose = value;
-    int32_t k = transcriptionTruncate((double)fTranspose * 48.0 + 0.5);
+    int32_t k = transcriptionTruncate((double)applied(fTranspose) * 48.0 + 0.5);
     float r = (float)(std::pow(16.0, (double)k / 48.0) * 0.25);
     if (r != transposeTarget) {
       transposeTarget = r;
-      feedback = (float)std::pow(std::pow(1.02, std::sqrt((double)fDecay)) / 1.0205, 1.0 / ((double)transposeTarget * 0.25));
+      feedback = (float)std::pow(std::pow(1.02, std::sqrt((double)applied(fDecay))) / 1.0205, 1.0 / ((double)transposeTarget * 0.25));
       transposeRatio = transposeTarget;
       for (int i = 0; i < 12; i++)
         for (int j = 0; j < 4096; j++) lines[i][j] = 0.0f;
@@ -124,11 +127,11 @@ void PlainTranscription::setParameter(int32_t index, float value) {
   } else if (index == 5) {
     p[5] = value;
     fTune = value;
-    tuneTarget = (float)(std::pow(1.12246, (double)fTune) / 1.05946);
+    tuneTarget = (float)(std::pow(1.12246, (double)applied(fTune)) / 1.05946);
   } else if (index == 6) {
     p[6] = value;
     fDetune = value;
-    detuneTarget = fDetune;
+    detuneTarget = applied(fDetune);
   } else if (index == 7) {
     hostBypass = transcriptionTruncate(value);
     bypass = suspended ? 1 : hostBypass;

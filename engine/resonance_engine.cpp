@@ -52,7 +52,7 @@ void ResonanceEngine::setSampleRate(float rate) { sampleRate = rate; }
 
 void ResonanceEngine::setOutput(float value) { outputGain = outputGainFor(value); }
 
-void ResonanceEngine::setMix(float value) { mixAmount = value; }
+void ResonanceEngine::setMix(float value) { mixAmount = appliedValue(value); }
 
 float ResonanceEngine::decayFeedback() const {
   const double perPass = std::pow(kDecayBase, std::sqrt(static_cast<double>(decay))) / kDecayDivisor;
@@ -61,12 +61,13 @@ float ResonanceEngine::decayFeedback() const {
 }
 
 void ResonanceEngine::setDecay(float value) {
-  decay = value;
+  decay = appliedValue(value);
   feedback = decayFeedback();
 }
 
 void ResonanceEngine::setDamp(float value) {
-  const float coefficient = static_cast<float>(std::pow(kDampBase, 1.0 - static_cast<double>(value)) / kDampDivisor);
+  const float coefficient =
+      static_cast<float>(std::pow(kDampBase, 1.0 - static_cast<double>(appliedValue(value))) / kDampDivisor);
   for (auto& d : damping) d = coefficient;
   dampingVersion.fetch_add(1, std::memory_order_release);
 }
@@ -86,10 +87,10 @@ void ResonanceEngine::setTranspose(float value) {
 }
 
 void ResonanceEngine::setTune(float value) {
-  tuneTarget = static_cast<float>(std::pow(kTuneSpan, static_cast<double>(value)) / kTuneMiddle);
+  tuneTarget = static_cast<float>(std::pow(kTuneSpan, static_cast<double>(appliedValue(value))) / kTuneMiddle);
 }
 
-void ResonanceEngine::setDetune(float value) { detuneTarget = value; }
+void ResonanceEngine::setDetune(float value) { detuneTarget = appliedValue(value); }
 
 void ResonanceEngine::setBypass(std::int32_t state) { bypass = state; }
 

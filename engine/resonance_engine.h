@@ -37,8 +37,9 @@ class ResonanceEngine {
   ResonanceEngine(const ResonanceEngine&) = delete;
   ResonanceEngine& operator=(const ResonanceEngine&) = delete;
 
-  // The control values, normalised to 0..1 but neither clamped nor checked. Either thread; each
-  // takes effect from the audio thread's next sample.
+  // The control values, normalised to 0..1. Each is applied as appliedValue gives it, so a value from a
+  // corrupt session or preset cannot make the output non-finite or enormous. Either thread; each takes
+  // effect from the audio thread's next sample.
   void setSampleRate(float rate);
   void setOutput(float value);     // output gain 4 × value², so 0.5 is unity and 1 is +12 dB
   void setMix(float value);        // wet/dry cross-fade: 0 dry only, 1 wet only
@@ -72,15 +73,18 @@ class ResonanceEngine {
   // and FMA). Either thread.
   bool usesWideVectors() const { return wideVectors; }
 
+  // The value a setter applies: the control's range 0..1, a value beyond it as the nearer end and a NaN as 0.
+  // Every value within 0..1 is applied as it is. Any thread.
+  static float appliedValue(float value) { return value >= 0.0f ? (value <= 1.0f ? value : 1.0f) : 0.0f; }
   // The output gain that setOutput(value) applies: 4 × value², unity at 0.5 and +12 dB at 1. Any thread.
   static float outputGainFor(float value) {
-    const double v = value;
+    const double v = appliedValue(value);
     return static_cast<float>(v * v * kOutputScale);
   }
-  // The nearest of the 49 transposition steps that setTranspose(value) takes, a value exactly halfway going up;
-  // 0 (two octaves down) for a value whose step would not fit. Any thread.
+  // The nearest of the 49 transposition steps that setTranspose(value) takes, a value exactly halfway going up.
+  // Any thread.
   static std::int32_t transposeStepFor(float value) {
-    return truncateTowardZero(static_cast<double>(value) * kTransposeSteps + 0.5);
+    return truncateTowardZero(static_cast<double>(appliedValue(value)) * kTransposeSteps + 0.5);
   }
   // The whole semitones that setTranspose(value) transposes by: -24 to +24 for 0..1. Any thread.
   static double transposeSemitonesFor(float value) {

@@ -10,6 +10,8 @@
 // names both.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -94,7 +96,9 @@ bool controlsFollowTheEffect(EditorHost& host, bool suspended, std::string& why)
       return false;
     }
   }
-  const double p = host.getParameter(0);
+  // The gain the engine applies: the value within 0..1, a NaN as 0.
+  const float kept = host.getParameter(0);
+  const double p = kept >= 0.0f ? std::min(kept, 1.0f) : 0.0f;
   const float gain = static_cast<float>(4.0 * p * p);
   const float shown = host.view<CControl>(kOutputDisplayView)->getValue();
   if (!sameValue(shown, gain)) {

@@ -1,11 +1,12 @@
 // The effect recovers by itself from numbers that are not finite: such an input sample, or one too
-// large for the strings to carry, excites no string but reaches the dry path as it is, and a bank
-// that a value far outside 0..1 has made non-finite starts again from silence at the end of the
-// call, while the value itself is kept.
+// large for the strings to carry, excites no string but reaches the dry path as it is, and a value far
+// outside 0..1 is kept as received but applied at the nearer end of 0..1, so no value can make the output
+// non-finite or enormous.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -142,37 +143,40 @@ TEST(Recovery, TheLargestCarriedExcitationRingsWithoutOverflow) {
   }
 }
 
-// Values far outside 0..1 that make the bank non-finite: while the value holds, the output may be
-// anything; once it is set back, the very next block sounds as a freshly reset bank would, and the
-// value was stored as received.
-TEST(Recovery, ABankMadeNonFiniteStartsAgainFromSilence) {
-  struct Case {
-    VstInt32 index;
-    float value;
-  };
-  const Case cases[] = {
-      {kDecay, -1e-40f}, {kDecay, -1.0f}, {kDecay, kNaN},   {kDecay, kInf}, {kDecay, -kInf}, {kDecay, 1e38f},
-      {kDamp, kNaN},    {kDamp, -kInf}, {kDamp, -1e38f}, {kDamp, -3.0f},
-  };
-  for (const Case& c : cases) {
-    for (const VstInt32 badFrames : {64, 4096}) {
-      FakeHost host, fresh;
-      host.setParameter(kMix, 0.5f);
-      fresh.setParameter(kMix, 0.5f);
-      Stereo in = noise(4096, 6), out(4096), freshOut(4096);
+// Values far outside 0..1, as a corrupt session or preset brings them: each is kept as received (getParameter
+// answers its bits), but the engine applies it as the nearer end of 0..1, a NaN as 0. So the output is finite
+// and is, bit for bit, that of a twin given the applied value, both while the value holds and after it is set
+// back; the Output and Transpose texts, which show what the engine applies, are the twin's.
+TEST(Recovery, ValuesFarOutsideZeroToOneAreKeptAndAppliedAtTheNearerEnd) {
+  const float values[] = {kNaN, kInf, -kInf, 1e38f, -1e38f, 1.5f, -0.5f, -1e-40f};
+  for (VstInt32 index = kOutput; index <= kDetune; ++index) {
+    for (const float value : values) {
+      SCOPED_TRACE(testing::Message() << "index " << index << " value " << value);
+      const float applied = value >= 0.0f ? std::min(value, 1.0f) : 0.0f;
+      FakeHost host, twin;
+      for (FakeHost* h : {&host, &twin}) h->setParameter(kMix, 0.5f);
+      Stereo in = noise(4096, 6), out(4096), twinOut(4096);
       host.processReplacing(in.ptr(), out.ptr(), 4096);
-      const float sane = host.getParameter(c.index);
-      host.setParameter(c.index, c.value);
-      const float kept = host.getParameter(c.index);
-      EXPECT_TRUE(kept == c.value || (std::isnan(kept) && std::isnan(c.value))) << "stored as received";
-      host.processReplacing(in.ptr(), out.ptr(), badFrames);
-      host.setParameter(c.index, sane);
+      twin.processReplacing(in.ptr(), twinOut.ptr(), 4096);
+      const float sane = host.getParameter(index);
 
-      Stereo next = noise(4096, 7);
-      host.processReplacing(next.ptr(), out.ptr(), 4096);
-      fresh.processReplacing(next.ptr(), freshOut.ptr(), 4096);
-      EXPECT_EQ(firstNonFinite(out), -1) << "index " << c.index << " value " << c.value << " frames " << badFrames;
-      EXPECT_TRUE(sameBits(out, freshOut)) << "index " << c.index << " value " << c.value << " frames " << badFrames;
+      host.setParameter(index, value);
+      twin.setParameter(index, applied);
+      const float kept = host.getParameter(index);
+      EXPECT_EQ(std::memcmp(&kept, &value, sizeof kept), 0) << "kept as received: " << kept;
+      if (index == kOutput || index == kTranspose) {
+        EXPECT_EQ(host.text(effGetParamDisplay, index), twin.text(effGetParamDisplay, index));
+      }
+      for (int block = 0; block < 4; ++block) {
+        Stereo next = noise(4096, 7 + block);
+        host.processReplacing(next.ptr(), out.ptr(), 4096);
+        twin.processReplacing(next.ptr(), twinOut.ptr(), 4096);
+        ASSERT_EQ(firstNonFinite(out), -1) << "block " << block;
+        ASSERT_TRUE(sameBits(out, twinOut)) << "block " << block;
+        if (block == 1) {
+          for (FakeHost* h : {&host, &twin}) h->setParameter(index, sane);
+        }
+      }
     }
   }
 }

@@ -110,7 +110,8 @@ TEST(Coefficients, FromParameterValues) {
   EXPECT_NEAR(r.damping[0], 0.54201, 1e-5);
 
   const std::pair<float, float> transpose[] = {{0.5f, 1.0f},  {0.51f, 1.0f}, {0.52f, 1.0594631f}, {0.0f, 0.25f},
-                                               {1.0f, 4.0f},  {0.25f, 0.5f}, {0.75f, 2.0f},       {1.5f, 16.0f}};
+                                               {1.0f, 4.0f},  {0.25f, 0.5f}, {0.75f, 2.0f},
+                                               {1.5f, 4.0f},  {-0.5f, 0.25f}};  // beyond 0..1: the nearer end
   for (const auto& [value, ratio] : transpose) {
     r.setParameter(kTranspose, value);
     EXPECT_FLOAT_EQ(r.transposeTarget, ratio) << value;

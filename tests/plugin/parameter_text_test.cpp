@@ -85,21 +85,20 @@ TEST(ParameterText, DisplayTexts) {
   const Case cases[] = {
       // Output: the level of the gain the engine applies, 4 x value squared.
       {0, 0.5f, "0.000000"},    {0, 1.0f, "12.04119"},    {0, 0.25f, "-12.0411"},   {0, 0.0f, "  -oo   "},
-      {0, -0.5f, "0.000000"},  // the engine squares it: unity gain
       {1, 0.25f, "25.00000"},   {1, 0.0f, "0.000000"},    {1, 1.0f, "100.0000"},    {2, 0.25f, "25.00000"},
       {2, 0.5f, "50.00000"},
       {2, 0.6f, "60.00000"},    {2, 0.75f, "75.00000"},   {3, 0.05f, "5.000000"},   {3, 0.1f, "10.00000"},
       {3, 0.2f, "20.00000"},    {4, 0.0f, "-24.0000"},    {4, 0.25f, "-12.0000"},   {4, 0.5f, "0.000000"},
       // Transpose: the engine's nearest step, not the value cut toward zero.
       {4, 0.75f, "12.00000"},   {4, 1.0f, "24.00000"},    {4, 0.999f, "24.00000"},  {4, 0.52f, "1.000000"},
-      {4, 0.51f, "0.000000"},   {4, 1.0f / 96, "-23.0000"}, {4, 0.48f, "-1.00000"}, {4, 1.5f, "48.00000"},
+      {4, 0.51f, "0.000000"},   {4, 1.0f / 96, "-23.0000"}, {4, 0.48f, "-1.00000"},
       {5, 0.5f, "0.000000"},    {5, 0.0f, "-100.000"},    {5, 0.51f, "1.999998"},   {6, 0.0f, "0.000000"},
       {6, 1.0f, "100.0000"},    {7, 1.0f, " bypassed "},  {7, 0.999f, " process "}, {7, 0.0f, " process "},
-      // Far outside 0..1: a defined text, no undefined conversion.
-      // A value whose step does not fit transposes two octaves down, and says so.
-      {4, kNaN, "-24.0000"},    {4, 1e30f, "-24.0000"},   {4, -kInf, "-24.0000"},   {5, 1e38f, " Huge!  "},
-      {7, kNaN, " process "},   {7, kInf, " process "},   {7, 1.5f, " bypassed "},  {0, kNaN, "0.000000"},
-      {0, 1e30f, " Huge!  "},
+      // Far outside 0..1: a defined text, no undefined conversion. Output and Transpose show the value the
+      // engine applies, the nearer end of 0..1 (a NaN as 0); the other texts show the value kept.
+      {4, kNaN, "-24.0000"},    {4, 1e30f, "24.00000"},   {4, -kInf, "-24.0000"},   {4, 1.5f, "24.00000"},
+      {0, kNaN, "  -oo   "},    {0, 1e30f, "12.04119"},   {0, -0.5f, "  -oo   "},   {5, 1e38f, " Huge!  "},
+      {7, kNaN, " process "},   {7, kInf, " process "},   {7, 1.5f, " bypassed "},
   };
   for (const auto& c : cases) {
     FakeHost host;
