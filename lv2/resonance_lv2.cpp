@@ -4,7 +4,6 @@
 #include <lv2/core/lv2.h>
 
 #include <cmath>
-#include <limits>
 #include <new>
 
 #include "lv2_sound.h"
@@ -15,14 +14,13 @@
 namespace {
 
 struct Instance {
-  explicit Instance(double sampleRate) : sound(sampleRate) {
-    for (float& value : applied) value = std::numeric_limits<float>::quiet_NaN();
-  }
+  explicit Instance(double sampleRate) : sound(sampleRate) {}
 
   Lv2Sound sound;
   const float* controls[kNumControlPorts] = {};
-  // The control values last handed to the sound. NaN at first, so the first run reads every port.
-  float applied[kNumControlPorts];
+  // The control values last handed to the sound, once the port has been read (the first run reads every port).
+  float applied[kNumControlPorts] = {};
+  bool read[kNumControlPorts] = {};
   const float* inputLeft = nullptr;
   const float* inputRight = nullptr;
   float* outputLeft = nullptr;
@@ -69,9 +67,11 @@ void run(LV2_Handle handle, uint32_t frames) {
     const float* port = instance->controls[k];
     if (!port) continue;
     const float value = *port;
-    // A NaN is not a value: the parameter keeps the last one.
-    if (value == instance->applied[k] || std::isnan(value)) continue;
+    const float last = instance->applied[k];
+    if (instance->read[k] && (value == last || (std::isnan(value) && std::isnan(last)))) continue;
+    instance->read[k] = true;
     instance->applied[k] = value;
+    // A NaN is the port's lowest value, as the UI shows it (portToNormalised).
     instance->sound.setParameter(k, portToNormalised(k, value));
   }
   if (!instance->inputLeft || !instance->inputRight || !instance->outputLeft || !instance->outputRight) return;

@@ -277,4 +277,27 @@ TEST_F(Lv2PluginTest, RendersASweepOfPortValuesAsTheVst2Library) {
   }
 }
 
+// A NaN on a control port, from a broken session, is the port's lowest value for the sound as for the UI
+// (portToNormalised): the VST 2 library given that value gives the same samples, also after the port held
+// another value, and the port's next value is applied again.
+TEST_F(Lv2PluginTest, ANaNControlSoundsAsThePortsLowestValue) {
+  ASSERT_NE(plugin(), nullptr);
+  constexpr std::uint32_t kBlock = 1024;
+  const Signal signal = testSignal(kNumControlPorts * 3 * kBlock);
+  const float middle[kNumControlPorts] = {-6.0f, 50.0f, 60.0f, 30.0f, 5.0f, 20.0f, 40.0f, 1.0f};
+  Pair pair(plugin());
+  ASSERT_TRUE(pair.lv2.valid());
+  std::size_t at = 0;
+  for (std::uint32_t port = 0; port < kNumControlPorts; ++port) {
+    SCOPED_TRACE(port);
+    const float before = pair.lv2.control(port);
+    for (const float value : {middle[port], std::numeric_limits<float>::quiet_NaN(), before}) {
+      pair.lv2.control(port) = value;
+      pair.followPorts();
+      pair.runBlock(signal, at, kBlock, false);
+      at += kBlock;
+    }
+  }
+}
+
 }  // namespace
