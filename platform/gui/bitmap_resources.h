@@ -8,6 +8,6 @@
 // Points `data` and `size` at the BMP file of `resourceId` and answers true, or answers false when there is none.
 using BitmapResourceLookup = bool (*)(std::int32_t resourceId, const unsigned char** data, std::size_t* size);
 
-// Installs the lookup (null removes it); host's user-interface thread, before the first CBitmap(resourceId).
+// Installs the lookup (null removes it), before the first CBitmap(resourceId). Any thread.
 void setBitmapResourceLookup(BitmapResourceLookup lookup);
 BitmapResourceLookup getBitmapResourceLookup();

@@ -9,6 +9,7 @@ enum CKnobMode : std::int32_t {
   kLinearMode = 2,           // the value moves with the pointer's rightward plus upward travel
 };
 
-// Host's user-interface thread. Modes outside the three above are stored but drag as kCircularMode.
+// Any thread (each editor's host sets it on its own). Modes outside the three above are stored but drag as
+// kCircularMode.
 void setProcessKnobMode(std::int32_t mode);
 std::int32_t getProcessKnobMode();
