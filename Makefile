@@ -107,6 +107,7 @@ test:
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRESONANCE_SANITIZE=ON $(CMAKE_ARGS)
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) tsan
 	$(MAKE) win32
 	cd $(WIN32_BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) win64
@@ -115,8 +116,10 @@ test:
 
 # The seeded stress tests at length, in both trees: the plug-in through the binary interface, the editor
 # offscreen and the LV2 binary through its descriptor. A new seed each time unless RESONANCE_STRESS_SEED is
-# given, RESONANCE_STRESS_LENGTH sessions of each (2000: about 35 s in build/, 3 min in build-san/).
+# given, RESONANCE_STRESS_LENGTH sessions of each (2000: about 35 s in build/, 3 min in build-san/); then the
+# threaded tests under ThreadSanitizer for RESONANCE_THREADS_SECONDS each (30 unless given).
 STRESS_LENGTH ?= $(or $(RESONANCE_STRESS_LENGTH),2000)
+STRESS_THREADS_SECONDS ?= $(or $(RESONANCE_THREADS_SECONDS),30)
 stress:
 	tools/deps.sh test
 	$(MAKE) build
@@ -129,13 +132,18 @@ stress:
 	    RESONANCE_STRESS_SEED=$$seed RESONANCE_STRESS_LENGTH=$(STRESS_LENGTH) $$tree/tests/$$test; \
 	  done; \
 	done
+	$(MAKE) tsan THREADS_SECONDS=$(STRESS_THREADS_SECONDS)
 
-# The tests that run threads, under ThreadSanitizer, in a tree of their own; not part of `make test`.
+# The tests that run threads, under ThreadSanitizer, in a tree of their own (part of `make test`): both editions
+# driven from three threads as hosts drive them, RESONANCE_THREADS_SECONDS each (1 s unless given), and the
+# engine's own threaded test. Any report of a race fails.
+THREADS_SECONDS ?= $(or $(RESONANCE_THREADS_SECONDS),1)
 tsan:
 	tools/deps.sh build
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRESONANCE_THREAD_SANITIZER=ON -DRESONANCE_BENCHMARKS=OFF $(CMAKE_ARGS)
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target resonance_engine_test resonance_plugin
-	$(TSAN_BUILD)/tests/engine/resonance_engine_test
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target resonance_threads
+	cd $(TSAN_BUILD) && RESONANCE_THREADS_SECONDS=$(THREADS_SECONDS) ctest --output-on-failure -j $(JOBS) -L threads
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/engine/resonance_engine_test
 
 # Only what the demo needs: the plug-in, the host and the LV2 bundle (small, and what the README's LV2 commands
 # run), not the tests. The editor's pictures are taken on the current display, or on a private Xvfb when there

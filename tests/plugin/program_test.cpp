@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "fake_host.h"
 #include "resonance_parameter.h"
@@ -83,7 +85,8 @@ TEST(Programs, Names) {
       {"Init ", "Init "},
       {"", ""},
       {"Strings & Things", "Strings & Things"},
-      {"A name that is far longer than thirty-one characters", "A name that is far longer than "},
+      // The host's buffer holds 24 bytes: 23 characters and the terminator.
+      {"A name that is far longer than thirty-one characters", "A name that is far long"},
   };
   FakeHost host;
   host.dispatch(effSetProgram, 0, 2);
@@ -114,4 +117,44 @@ TEST(Programs, AProgramChangeAsksTheHostToReadTheValuesAgain) {
   EXPECT_EQ(updates(), 1u);
   host.dispatch(effSetProgram, 0, 99);  // no such program: nothing changes, nothing to read again
   EXPECT_EQ(updates(), 1u);
+}
+
+// The interface promises the host that a program name fits 24 bytes (kVstMaxProgNameLen): names of any length,
+// from the host or a program file, are given back in 23 characters and the terminator, and no byte past the
+// 24th is written. The buffer is exactly 24 bytes on the heap, so a sanitizer sees any overrun; the bytes of a
+// larger one past the 24th must keep what the host put there.
+TEST(Programs, NamesFitTheHostsTwentyFourBytes) {
+  struct Case {
+    const char* given;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"Init", "Init 4"},
+      {"Twenty-three characters", "Twenty-three characters"},
+      {"Twenty-four characters..", "Twenty-four characters."},
+      {"Twenty-seven characters lon", "Twenty-seven characters"},
+      {"Thirty-one characters long, yes", "Thirty-one characters l"},
+      {"Thirty-two characters long, yes!", "Thirty-two characters l"},
+      {"A name far longer than anything the interface allows", "A name far longer than "},
+  };
+  constexpr std::size_t kHostsBuffer = 24;
+  FakeHost host;
+  host.dispatch(effSetProgram, 0, 3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    rename(host, c.given);
+    std::unique_ptr<char[]> exact(new char[kHostsBuffer]);
+    std::memset(exact.get(), '@', kHostsBuffer);
+    host.dispatch(effGetProgramName, 0, 0, exact.get());
+    EXPECT_EQ(std::string(exact.get(), strnlen(exact.get(), kHostsBuffer)), c.shown);
+
+    char larger[64];
+    std::memset(larger, '@', sizeof larger);
+    host.dispatch(effGetProgramName, 0, 0, larger);
+    EXPECT_STREQ(larger, c.shown);
+    EXPECT_EQ(std::string(larger + kHostsBuffer, sizeof larger - kHostsBuffer),
+              std::string(sizeof larger - kHostsBuffer, '@'))
+        << "bytes past the 24th are the host's";
+  }
 }
