@@ -1,6 +1,6 @@
 # Front door. `make` builds an optimised tree into build/; `make test` also installs what is missing,
 # builds a second tree with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test in both (and
-# what proves the bits in a third, built with Clang);
+# what proves the bits in a third, built with Clang), and the threaded tests in a fourth under ThreadSanitizer;
 # then it cross-builds the 32-bit and the 64-bit Windows libraries into build-win32/ and build-win64/ and runs
 # their tests under Wine; last it packs the release files into dist/ and tests them (make dist-test).
 BUILD      ?= build

@@ -28,9 +28,11 @@ ResonanceCore::ResonanceCore() {
     copyName(programs[p].name, kFactoryPrograms[p].name);
     for (int k = 0; k < kNumProgramValues; ++k) slot(p, k) = kFactoryPrograms[p].values[k];
   }
+  transposeStep = ResonanceEngine::transposeStepFor(slot(0, kTranspose));
   setProgram(0);
   suspend();
   resume();
+  applyStore();
 }
 
 Relaxed<float>& ResonanceCore::slot(std::int32_t program, std::int32_t index) {
@@ -46,12 +48,11 @@ const Relaxed<float>& ResonanceCore::slot(std::int32_t program, std::int32_t ind
 void ResonanceCore::setParameter(std::int32_t index, float value) {
   if (index >= 0 && index < kNumProgramValues) {
     slot(currentProgram, index) = value;
+    if (index == kTranspose) noteTransposition(value);
     stored();
-    applyToEngine(index, value);
   } else if (index == kBypass) {
     hostBypass = truncateTowardZero(value);
     stored();
-    applyBypass();
   }
   tellObserver(index, value);
 }
@@ -65,8 +66,16 @@ float ResonanceCore::getParameter(std::int32_t index) const {
 void ResonanceCore::setProgram(std::int32_t program) {
   if (program < 0 || program >= kNumPrograms) return;
   currentProgram = program;
+  noteTransposition(slot(program, kTranspose));
   stored();
-  for (std::int32_t k = 0; k < kNumProgramValues; ++k) setParameter(k, slot(program, k));
+  for (std::int32_t k = 0; k < kNumProgramValues; ++k) tellObserver(k, slot(program, k));
+}
+
+void ResonanceCore::noteTransposition(float value) {
+  const std::int32_t step = ResonanceEngine::transposeStepFor(value);
+  if (transposeStep.exchange(step) == step) return;
+  transpositionRate = static_cast<float>(rate);
+  transpositions.fetch_add(1, std::memory_order_relaxed);
 }
 
 float ResonanceCore::programValue(std::int32_t program, std::int32_t index) const {
@@ -97,15 +106,27 @@ void ResonanceCore::setSampleRate(float newRate) {
 
 void ResonanceCore::suspend() {
   suspended = true;
-  applyBypass();
-  engine.resetEngine();
+  stored();
+  // The glides end at the targets of the values stored so far, which the audio thread may not have applied yet.
+  const std::int32_t program = currentProgram;
+  transpositionsAtReset = transpositions.load(std::memory_order_relaxed);
+  engine.resetEngine(slot(program, kTune), slot(program, kDetune));
   tellObserver(kBypass, getParameter(kBypass));
 }
 
 void ResonanceCore::resume() {
   suspended = false;
-  applyBypass();
+  stored();
   tellObserver(kBypass, getParameter(kBypass));
+}
+
+ResonanceEngine::Settings ResonanceCore::engineSettings() const {
+  const std::int32_t program = currentProgram;
+  const ResonanceEngine::Controls controls{
+      slot(program, kOutput), slot(program, kMix),  slot(program, kDecay),  slot(program, kDamp),
+      slot(program, kTranspose), slot(program, kTune), slot(program, kDetune),
+      suspended ? 1 : static_cast<std::int32_t>(hostBypass)};
+  return ResonanceEngine::settingsFor(controls, rate);
 }
 
 void ResonanceCore::processSlice(const float* const* inputs, float* const* outputs, std::uint32_t start,
@@ -113,6 +134,7 @@ void ResonanceCore::processSlice(const float* const* inputs, float* const* outpu
   // The engine reads its inputs through non-constant pointers but never writes them.
   float* in[2] = {const_cast<float*>(inputs[0]) + start, const_cast<float*>(inputs[1]) + start};
   float* out[2] = {outputs[0] + start, outputs[1] + start};
+  applyStore();
   // The engine counts frames in a signed 32-bit integer: a longer slice goes through in parts.
   constexpr std::uint32_t kLongest = 1u << 30;
   while (frames > 0) {
@@ -124,9 +146,32 @@ void ResonanceCore::processSlice(const float* const* inputs, float* const* outpu
   }
 }
 
-void ResonanceCore::applyToEngine(std::int32_t index, float value) { driveEngine(engine, index, value); }
-
-void ResonanceCore::applyBypass() { engine.setBypass(suspended ? 1 : static_cast<std::int32_t>(hostBypass)); }
+void ResonanceCore::applyStore() {
+  const std::uint32_t now = version.load(std::memory_order_acquire);
+  if (now == appliedVersion && appliedOnce) return;
+  appliedVersion = now;
+  const std::int32_t program = currentProgram;
+  // In index order, as a program applies them: the loop gain of a new decay is derived again with a new
+  // transposition.
+  for (std::int32_t k = 0; k < kNumProgramValues; ++k) {
+    const float value = slot(program, k);
+    if (appliedOnce && std::memcmp(&value, &applied[k], sizeof value) == 0) continue;
+    applied[k] = value;
+    if (k == kTranspose)
+      engine.setTransposeAlone(value);
+    else
+      driveEngine(engine, k, value);
+  }
+  appliedOnce = true;
+  // Every change of step starts the strings again, also one that came back to the step in use, unless a reset
+  // asked for after the last change does so.
+  const std::uint32_t changes = transpositions.load(std::memory_order_relaxed);
+  if (changes != appliedTranspositions) {
+    appliedTranspositions = changes;
+    if (changes != transpositionsAtReset.load(std::memory_order_relaxed)) engine.restartStrings(transpositionRate);
+  }
+  engine.setBypass(suspended ? 1 : static_cast<std::int32_t>(hostBypass));
+}
 
 void ResonanceCore::tellObserver(std::int32_t index, float value) const {
   if (observer) observer->parameterChanged(index, value);

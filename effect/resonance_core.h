@@ -13,7 +13,11 @@
 // Threads: the host's audio thread calls the process functions; its user-interface thread the names; either may
 // set and read parameters and programs, suspend, resume and set the sample rate, also while the audio thread
 // processes. Every value that crosses threads is an atomic of its own size; the strings are the audio thread's
-// (the engine's requests).
+// (the engine's requests). The store is the one home of every value, and only the audio thread derives the
+// engine's coefficients from it, at the start of a block, from one consistent reading, whenever the store's
+// version has moved: so the last writer wins for the value, the program it lands in and the sound alike, and once
+// the threads are quiet the sound is that of the values getParameter reports. On one thread a change lands at the
+// next block, as ever.
 #pragma once
 
 #include <atomic>
@@ -39,17 +43,17 @@ class ResonanceCore {
   // or is replaced first.
   void setObserver(ParameterObserver* newObserver) { observer = newObserver; }
 
-  // Parameters 0..7, normalised 0..1 but stored and used as received. A sound value (0..6) lands in the current
-  // program, or in every program for the settings they share, and drives the engine from its next run of
-  // samples; Bypass keeps the value's whole part (so within 0..1 only 1.0 bypasses). Every index, also one that
-  // stores nothing, is then handed to the observer. Either thread.
+  // Parameters 0..7, normalised 0..1 and stored as received (the engine applies them within 0..1). A sound value
+  // (0..6) lands in the current program, or in every program for the settings they share, and drives the engine
+  // from the next block; Bypass keeps the value's whole part (so within 0..1 only 1.0 bypasses). Every index,
+  // also one that stores nothing, is then handed to the observer. Either thread.
   void setParameter(std::int32_t index, float value);
   // The value stored: 0..6 as received, kBypass the host's whole number as a float, 0 for any other index.
   // Either thread.
   float getParameter(std::int32_t index) const;
 
-  // Makes `program` (0..5) current and applies its seven values through setParameter; any other number is
-  // ignored. Bypass is not touched. Either thread.
+  // Makes `program` (0..5) current, so its values are the current ones and sound from the next block, and hands
+  // them to the observer in index order; any other number is ignored. Bypass is not touched. Either thread.
   void setProgram(std::int32_t program);
   // Either thread.
   std::int32_t program() const { return currentProgram; }
@@ -81,8 +85,12 @@ class ResonanceCore {
   // Audio thread: VST 2's callbacks. `inputs` and `outputs` hold the left and right channels of `frames`
   // samples and may be the same arrays; `process` adds to the outputs, `processReplacing` writes over them. A
   // count of 0 or less does nothing.
-  void process(float** inputs, float** outputs, std::int32_t frames) { engine.process(inputs, outputs, frames); }
+  void process(float** inputs, float** outputs, std::int32_t frames) {
+    applyStore();
+    engine.process(inputs, outputs, frames);
+  }
   void processReplacing(float** inputs, float** outputs, std::int32_t frames) {
+    applyStore();
     engine.processReplacing(inputs, outputs, frames);
   }
   // Audio thread: frames `start` to `start + frames` of the channels, written over (any length, however long).
@@ -90,8 +98,9 @@ class ResonanceCore {
   // values between them: the sound is that of blocks split there.
   void processSlice(const float* const* inputs, float* const* outputs, std::uint32_t start, std::uint32_t frames);
 
-  // What the engine derived, as last stored; for tests. Either thread.
-  ResonanceEngine::Settings engineSettings() const { return engine.settings(); }
+  // What the engine derives from the values stored now (the audio thread applies them at its next block).
+  // Either thread.
+  ResonanceEngine::Settings engineSettings() const;
   // Counts the stores: moved (release) after every value, Bypass and program change, so a reader that sees it
   // move (acquire) sees those stores. Either thread.
   std::uint32_t storeVersion() const { return version.load(std::memory_order_acquire); }
@@ -109,11 +118,14 @@ class ResonanceCore {
   Relaxed<float>& slot(std::int32_t program, std::int32_t index);
   const Relaxed<float>& slot(std::int32_t program, std::int32_t index) const;
   void stored() { version.fetch_add(1, std::memory_order_release); }
+  // Counts a change of the current transposition step, so that a step that changes and comes back before the
+  // audio thread reads the store still starts the strings again, as each change does. Any thread.
+  void noteTransposition(float value);
 
-  // Where the engine learns what a parameter means: the sound values are derived on the calling thread, the
-  // bypass from the host's switch and the suspension together.
-  void applyToEngine(std::int32_t index, float value);
-  void applyBypass();
+  // Audio thread (and the constructor): when the version has moved, the engine takes the store's values, the
+  // current program's read once, the bypass from the host's switch and the suspension together. A value whose
+  // bits are those applied last is not applied again.
+  void applyStore();
   void tellObserver(std::int32_t index, float value) const;
 
   // The store: the programs, the settings they share, the current program and the host's Bypass.
@@ -122,11 +134,22 @@ class ResonanceCore {
   Relaxed<std::int32_t> currentProgram{0};
   Relaxed<std::int32_t> hostBypass{0};
   std::atomic<std::uint32_t> version{0};
+  // The transposition step last stored, the count of its changes, that count when the last reset was asked for
+  // (a reset starts the strings again itself) and the sample rate at the last change (the strings are re-tuned
+  // at the rate of that moment).
+  std::atomic<std::int32_t> transposeStep{0};
+  std::atomic<std::uint32_t> transpositions{0}, transpositionsAtReset{0};
+  Relaxed<float> transpositionRate{44100.0f};
 
   Relaxed<float> rate{44100.0f};
   // Between suspend and resume: the strings take no input whatever the host's Bypass.
   Relaxed<bool> suspended{false};
   ParameterObserver* observer = nullptr;
+
+  // What the engine was last given: the audio thread's alone.
+  std::uint32_t appliedVersion = 0, appliedTranspositions = 0;
+  float applied[kNumProgramValues] = {};
+  bool appliedOnce = false;
 
   ResonanceEngine engine;
 };

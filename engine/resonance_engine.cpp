@@ -48,57 +48,97 @@ ResonanceEngine::Settings ResonanceEngine::settings() const {
                   detuneTarget, bypass};
 }
 
+ResonanceEngine::Settings ResonanceEngine::settingsFor(const Controls& controls, float rate) {
+  const float ratio = transposeRatioFor(controls.transpose);
+  return Settings{rate,
+                  outputGainFor(controls.output),
+                  appliedValue(controls.mix),
+                  feedbackFor(appliedValue(controls.decay), ratio),
+                  dampingFor(controls.damp),
+                  ratio,
+                  tuneTargetFor(controls.tune),
+                  appliedValue(controls.detune),
+                  controls.bypass};
+}
+
+float ResonanceEngine::feedbackFor(float decay, float ratio) {
+  const double perPass = std::pow(kDecayBase, std::sqrt(static_cast<double>(decay))) / kDecayDivisor;
+  return static_cast<float>(std::pow(perPass, 1.0 / (static_cast<double>(ratio) * kDecayPassesPerRatio)));
+}
+
+float ResonanceEngine::dampingFor(float damp) {
+  return static_cast<float>(std::pow(kDampBase, 1.0 - static_cast<double>(appliedValue(damp))) / kDampDivisor);
+}
+
+float ResonanceEngine::transposeRatioFor(float transpose) {
+  return static_cast<float>(std::pow(kTransposeSpan, transposeStepFor(transpose) / kTransposeSteps) *
+                            kLowestTranspose);
+}
+
+float ResonanceEngine::tuneTargetFor(float tune) {
+  return static_cast<float>(std::pow(kTuneSpan, static_cast<double>(appliedValue(tune))) / kTuneMiddle);
+}
+
 void ResonanceEngine::setSampleRate(float rate) { sampleRate = rate; }
 
 void ResonanceEngine::setOutput(float value) { outputGain = outputGainFor(value); }
 
 void ResonanceEngine::setMix(float value) { mixAmount = appliedValue(value); }
 
-float ResonanceEngine::decayFeedback() const {
-  const double perPass = std::pow(kDecayBase, std::sqrt(static_cast<double>(decay))) / kDecayDivisor;
-  return static_cast<float>(
-      std::pow(perPass, 1.0 / (static_cast<double>(transposeTarget) * kDecayPassesPerRatio)));
-}
-
 void ResonanceEngine::setDecay(float value) {
   decay = appliedValue(value);
-  feedback = decayFeedback();
+  feedback = feedbackFor(decay, transposeTarget);
 }
 
 void ResonanceEngine::setDamp(float value) {
-  const float coefficient =
-      static_cast<float>(std::pow(kDampBase, 1.0 - static_cast<double>(appliedValue(value))) / kDampDivisor);
+  const float coefficient = dampingFor(value);
   for (auto& d : damping) d = coefficient;
   dampingVersion.fetch_add(1, std::memory_order_release);
 }
 
 void ResonanceEngine::setTranspose(float value) {
-  const std::int32_t step = transposeStepFor(value);
-  const float ratio = static_cast<float>(std::pow(kTransposeSpan, step / kTransposeSteps) * kLowestTranspose);
+  const float ratio = transposeRatioFor(value);
   if (ratio == transposeTarget) return;
-  transposeTarget = ratio;
-  feedback = decayFeedback();
-  transposeRatio = static_cast<float>(transposeTarget);
+  setTransposeAlone(value);
   // The old ringing is at the old pitch: the strings start again from silence, re-tuned with the
   // sample rate of this moment.
+  requestRetune(sampleRate);
+}
+
+void ResonanceEngine::setTransposeAlone(float value) {
+  const float ratio = transposeRatioFor(value);
+  if (ratio == transposeTarget) return;
+  transposeTarget = ratio;
+  feedback = feedbackFor(decay, ratio);
+  transposeRatio = ratio;
+}
+
+void ResonanceEngine::restartStrings(float rate) { requestRetune(rate); }
+
+void ResonanceEngine::requestRetune(float rate) {
   const std::uint32_t number = requestsMade.fetch_add(1, std::memory_order_relaxed) + 1;
-  retuneRate = static_cast<float>(sampleRate);
+  retuneRate = rate;
   retuneRequest.store(number, std::memory_order_release);
 }
 
-void ResonanceEngine::setTune(float value) {
-  tuneTarget = static_cast<float>(std::pow(kTuneSpan, static_cast<double>(appliedValue(value))) / kTuneMiddle);
-}
+void ResonanceEngine::setTune(float value) { tuneTarget = tuneTargetFor(value); }
 
 void ResonanceEngine::setDetune(float value) { detuneTarget = appliedValue(value); }
 
 void ResonanceEngine::setBypass(std::int32_t state) { bypass = state; }
 
 void ResonanceEngine::resetEngine() {
-  transposeRatio = static_cast<float>(transposeTarget);
+  // The transposition needs nothing: the ratio in use is always its target.
   const std::uint32_t number = requestsMade.fetch_add(1, std::memory_order_relaxed) + 1;
   resetTune = static_cast<float>(tuneTarget);
   resetDetune = static_cast<float>(detuneTarget);
+  resetRequest.store(number, std::memory_order_release);
+}
+
+void ResonanceEngine::resetEngine(float tune, float detune) {
+  const std::uint32_t number = requestsMade.fetch_add(1, std::memory_order_relaxed) + 1;
+  resetTune = tuneTargetFor(tune);
+  resetDetune = appliedValue(detune);
   resetRequest.store(number, std::memory_order_release);
 }
 

@@ -48,6 +48,9 @@ class ResonanceEngine {
   // The nearest of 49 semitone steps from −24 to +24. A new step clears the lines and re-tunes
   // the strings (requests honoured before the next sample); the same step changes nothing.
   void setTranspose(float value);
+  // The same step and loop gain, without starting the strings again: for a caller that asks for that
+  // itself (restartStrings), or leaves it to a reset asked for after the change.
+  void setTransposeAlone(float value);
   void setTune(float value);       // fine tuning, ±1 semitone; the ratio in use glides to it
   void setDetune(float value);     // spreads the strings apart; the amount in use glides to it
   void setBypass(std::int32_t state);  // non-zero: the strings get no input and only ring out
@@ -55,6 +58,12 @@ class ResonanceEngine {
   // The reset: silences and rewinds the bank and ends any glide at the targets set so far. Either
   // thread; a request the audio thread honours before its next sample.
   void resetEngine();
+  // The same, ending the glides at the targets of the tune and detune control values given, which the caller
+  // has not yet set. Either thread.
+  void resetEngine(float tune, float detune);
+  // Starts the strings again from silence, re-tuned at `rate`, as a new transposition does. Either thread; a
+  // request as above.
+  void restartStrings(float rate);
 
   // Audio thread. `inputs` and `outputs` hold the left and right channels of `sampleFrames`
   // samples; they may be the same arrays. `process` adds to the outputs, `processReplacing`
@@ -69,6 +78,13 @@ class ResonanceEngine {
   };
   // Either thread.
   Settings settings() const;
+  // The control values the setters take, each as given to its setter.
+  struct Controls {
+    float output, mix, decay, damp, transpose, tune, detune;
+    std::int32_t bypass;
+  };
+  // What the setters would derive from `controls` at `rate`, computed here and stored nowhere. Any thread.
+  static Settings settingsFor(const Controls& controls, float rate);
   // Whether this engine's callbacks run the 256-bit kernel (the widest asked for, and a processor with AVX2
   // and FMA). Either thread.
   bool usesWideVectors() const { return wideVectors; }
@@ -112,7 +128,13 @@ class ResonanceEngine {
            retuneRequest.load(std::memory_order_acquire) != retunesHonoured;
   }
   void honourRequests();
-  float decayFeedback() const;
+  void requestRetune(float rate);
+  // The laws, pure: the loop gain for a decay value at a transposition ratio, the filters' coefficient for a
+  // damp value, the ratio of a transposition value and the fine-tuning ratio of a tune value.
+  static float feedbackFor(float decay, float ratio);
+  static float dampingFor(float damp);
+  static float transposeRatioFor(float transpose);
+  static float tuneTargetFor(float tune);
 
   // One per-sample algorithm for both callbacks (bank_kernel.inc), compiled for two instruction
   // sets; the audio thread runs the one chosen at construction.

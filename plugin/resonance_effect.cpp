@@ -1,6 +1,7 @@
 // What a VST 2 host sees of the effect beyond the core: the record, the texts and the editor.
 #include "resonance_effect.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "aeffeditor.h"
@@ -30,6 +31,14 @@ ResonanceEffect::ResonanceEffect(audioMasterCallback audioMaster)
 ResonanceEffect::~ResonanceEffect() {
   delete editor;
   editor = nullptr;
+}
+
+void ResonanceEffect::getProgramName(char* name) {
+  char whole[kProgramNameSize];
+  core.getProgramName(whole);
+  const std::size_t length = std::min<std::size_t>(std::strlen(whole), kVstMaxProgNameLen - 1);
+  std::memcpy(name, whole, length);
+  name[length] = 0;
 }
 
 void ResonanceEffect::getParameterName(VstInt32 index, char* text) {

@@ -41,7 +41,9 @@ class ResonanceEffect : public AudioEffectX, public ParameterController, private
   }
   VstInt32 getProgram() override { return core.program(); }
   void setProgramName(char* name) override { core.setProgramName(name); }
-  void getProgramName(char* name) override { core.getProgramName(name); }
+  // The host's buffer holds kVstMaxProgNameLen bytes: the name is given in as many characters as fit, though
+  // the core keeps up to 31.
+  void getProgramName(char* name) override;
   void getParameterLabel(VstInt32 index, char* label) override;
   void getParameterDisplay(VstInt32 index, char* text) override;
   void getParameterName(VstInt32 index, char* text) override;

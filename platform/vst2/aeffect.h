@@ -42,6 +42,9 @@ constexpr VstInt32 fourCharCode(char a, char b, char c, char d) {
 
 constexpr VstInt32 kEffectMagic = fourCharCode('V', 's', 't', 'P');
 
+// What a host's buffer for a program name holds, the terminating zero included.
+constexpr VstInt32 kVstMaxProgNameLen = 24;
+
 // The record the plug-in hands the host; it lives inside the plug-in's effect object.
 struct AEffect {
   VstInt32 magic;

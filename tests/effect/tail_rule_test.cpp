@@ -63,7 +63,7 @@ TEST(TailRule, NeverShorterThanTheRingOfAnyFactoryProgram) {
   }
 }
 
-TEST(TailRule, LongerForMoreDecayAndTheWholeMinuteForALoopThatDoesNotLose) {
+TEST(TailRule, LongerForMoreDecayAndCappedAsTheHostCapsIt) {
   ResonanceEngine engine;
   setProgram(engine, 0, 0.25f);
   double previous = 0.0;
@@ -73,17 +73,21 @@ TEST(TailRule, LongerForMoreDecayAndTheWholeMinuteForALoopThatDoesNotLose) {
     EXPECT_GT(told, previous) << "decay " << decay;
     previous = told;
   }
-  driveEngine(engine, kDecay, 1.5f);  // a loop gain above 1
-  EXPECT_EQ(automaticTailSeconds(engine.settings()), kLongestAutomaticTail);
-  driveEngine(engine, kDecay, -0.5f);  // the square root of a negative value
-  EXPECT_EQ(automaticTailSeconds(engine.settings()), kLongestAutomaticTail);
+  // Beyond 0..1 a decay is applied at the nearer end, and so is its tail.
+  driveEngine(engine, kDecay, 1.5f);
+  EXPECT_EQ(automaticTailSeconds(engine.settings()), previous);
+  driveEngine(engine, kDecay, 0.0f);
+  const double shortest = automaticTailSeconds(engine.settings());
+  driveEngine(engine, kDecay, -0.5f);
+  EXPECT_EQ(automaticTailSeconds(engine.settings()), shortest);
   // A dry mix leaves nothing of the strings in the output: only the half second.
   driveEngine(engine, kDecay, 0.5f);
   driveEngine(engine, kMix, 0.0f);
   EXPECT_EQ(automaticTailSeconds(engine.settings()), kTailQuietSeconds);
-  // At 192 kHz the minute is capped as the host caps it.
-  driveEngine(engine, kDecay, 1.5f);
-  engine.setSampleRate(384000.0f);
+  // The frames are capped as the host caps them (a minute at 192 kHz), here at a rate far beyond any host's.
+  driveEngine(engine, kDecay, 1.0f);
+  driveEngine(engine, kMix, 1.0f);
+  engine.setSampleRate(1.0e8f);
   EXPECT_EQ(automaticTailFrames(engine.settings()), static_cast<std::uint32_t>(kLongestAutomaticTailFrames));
 }
 
