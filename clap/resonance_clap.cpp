@@ -275,6 +275,10 @@ void ResonanceClap::applyHostValue(std::uint32_t id, double value) {
 }
 
 void ResonanceClap::reportEditorChanges(const clap_output_events* out) {
+  // Most blocks carry none: three plain loads, rather than three locked exchanges, on the audio path.
+  if (!(pendingEnds.load(std::memory_order_relaxed) | pendingBegins.load(std::memory_order_relaxed) |
+        pendingValues.load(std::memory_order_relaxed)))
+    return;
   // Ends are taken first: an end set after its begin and values were taken waits for the next report rather
   // than overtaking them.
   const std::uint32_t ends = pendingEnds.exchange(0, std::memory_order_acquire);
