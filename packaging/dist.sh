@@ -25,7 +25,8 @@ export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C.UTF-8
 umask 022
 
 for file in "$build_dir/resonance.so" "$build_dir/resonance" "$build_dir/plugins/lv2/resonance.lv2/manifest.ttl" \
-  "$build_dir/resonance.1" "$win32_dir/resonance.dll" "$win64_dir/resonance.dll"; do
+  "$build_dir/resonance.1" "$build_dir/Resonance.clap" "$win32_dir/resonance.dll" "$win64_dir/resonance.dll" \
+  "$win32_dir/Resonance.clap" "$win64_dir/Resonance.clap"; do
   [ -f "$file" ] || { echo "dist: $file is missing; build it first (make dist does)" >&2; exit 1; }
 done
 for tool in dpkg-deb dpkg-shlibdeps help2man zip gzip strip; do
@@ -45,7 +46,7 @@ strip_into() {
   local mode=$1 from=$2 to=$3
   mkdir -p "$(dirname "$to")"
   case "$from" in
-    *.so) strip --remove-section=.comment --remove-section=.note --strip-unneeded -o "$to" "$from" ;;
+    *.so|*.clap) strip --remove-section=.comment --remove-section=.note --strip-unneeded -o "$to" "$from" ;;
     *) strip --remove-section=.comment --remove-section=.note -o "$to" "$from" ;;
   esac
   chmod "$mode" "$to"
@@ -55,7 +56,7 @@ strip_tree() {
   local so_mode=$1 tree=$2 f
   while IFS= read -r f; do
     [ "$(head -c 4 "$f" | tail -c 3)" = ELF ] || continue
-    case "$f" in *.so) mode=$so_mode ;; *) mode=755 ;; esac
+    case "$f" in *.so|*.clap) mode=$so_mode ;; *) mode=755 ;; esac
     strip_into "$mode" "$f" "$f.stripped"
     mv "$f.stripped" "$f"
   done < <(find "$tree" -type f | sort)
@@ -93,7 +94,7 @@ gzip_into "$stage/changelog.Debian" "$doc/changelog.Debian.gz"
 mkdir -p "$stage/shlibs/debian"
 printf 'Source: resonance\n\nPackage: resonance\nArchitecture: amd64\n' >"$stage/shlibs/debian/control"
 depends=$(cd "$stage/shlibs" && dpkg-shlibdeps -O -e"$root/usr/bin/resonance" -e"$root/usr/lib/vst/Resonance.so" \
-  -e"$root/usr/lib/lv2/resonance.lv2/resonance_lv2.so" -e"$root/usr/lib/lv2/resonance.lv2/resonance_lv2_ui.so" |
+  -e"$root/usr/lib/clap/Resonance.clap" -e"$root/usr/lib/lv2/resonance.lv2/resonance_lv2.so" -e"$root/usr/lib/lv2/resonance.lv2/resonance_lv2_ui.so" |
   sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || { echo "dist: dpkg-shlibdeps computed no dependencies" >&2; exit 1; }
 
@@ -122,6 +123,7 @@ mkdir -p "$tree"
 install -m 755 "$build_dir/resonance.so" "$tree/Resonance.so"
 install -m 755 "$build_dir/resonance" "$tree/resonance"
 install -m 644 "$build_dir/resonance.1" "$tree/resonance.1"
+install -m 755 "$build_dir/Resonance.clap" "$tree/Resonance.clap"
 mkdir -p "$tree/resonance.lv2"
 for f in "$build_dir"/plugins/lv2/resonance.lv2/*; do
   case "$f" in *.so) mode=755 ;; *) mode=644 ;; esac
@@ -143,6 +145,8 @@ strip_dll() {
 # Named as hosts list them: a VST 2 host names the plug-in after its file.
 strip_dll i686-w64-mingw32-strip "$win32_dir/resonance.dll" "$windows/x86/Resonance.dll"
 strip_dll x86_64-w64-mingw32-strip "$win64_dir/resonance.dll" "$windows/x64/Resonance.dll"
+strip_dll i686-w64-mingw32-strip "$win32_dir/Resonance.clap" "$windows/x86/Resonance.clap"
+strip_dll x86_64-w64-mingw32-strip "$win64_dir/Resonance.clap" "$windows/x64/Resonance.clap"
 # Texts for Windows: CRLF line ends, names Notepad opens.
 crlf_into() { sed 's/\r*$/\r/' "$1" >"$2"; chmod 644 "$2"; }
 sed "s/@VERSION@/$version/" "$packaging/windows/README.txt" >"$stage/README.txt"

@@ -5,10 +5,11 @@
 #
 #   ./install.sh [--user | --system | --prefix DIR] [--uninstall]
 #
-#   --user        ~/.vst/Resonance.so, ~/.lv2/resonance.lv2/, ~/.local/bin/resonance, ~/.local/share/man/man1/
-#   --system      /usr/local/lib/vst/Resonance.so, /usr/local/lib/lv2/resonance.lv2/, /usr/local/bin/resonance,
+#   --user        ~/.vst/Resonance.so, ~/.lv2/resonance.lv2/, ~/.clap/Resonance.clap, ~/.local/bin/resonance,
+#                 ~/.local/share/man/man1/
+#   --system      /usr/local/lib/vst/, /usr/local/lib/lv2/, /usr/local/lib/clap/, /usr/local/bin/resonance,
 #                 /usr/local/share/man/man1/
-#   --prefix DIR  the system layout under DIR (DIR/lib/vst, DIR/lib/lv2, DIR/bin, DIR/share/man/man1)
+#   --prefix DIR  the system layout under DIR (DIR/lib/vst, DIR/lib/lv2, DIR/lib/clap, DIR/bin, DIR/share/man/man1)
 #   --uninstall   removes what the last installation to the same folders made, and nothing else
 #
 # Without a choice it installs system-wide when run as root, for the user otherwise. DESTDIR, when set,
@@ -19,7 +20,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-help() { sed -n '6,12s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
+help() { sed -n '6,13s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
 usage() { help >&2; exit 2; }
 
 prefix=
@@ -47,13 +48,16 @@ fi
 
 # ---- Where each thing goes -----------------------------------------------------------------------------
 # Every VST 2 host on Linux that we know (Ardour, Audacity, Qtractor, REAPER, Bitwig, Carla) scans PREFIX/lib/vst
-# for /usr and /usr/local, and most scan ~/.vst; one folder each, so no host lists the plug-in twice.
+# for /usr and /usr/local, and most scan ~/.vst; one folder each, so no host lists the plug-in twice. CLAP hosts
+# scan ~/.clap and /usr/lib/clap (Qtractor's default), and PREFIX/lib/clap when CLAP_PATH names it.
 if [ "$layout" = system ]; then
   vst_dir=$prefix/lib/vst lv2_dir=$prefix/lib/lv2 bin_dir=$prefix/bin man_dir=$prefix/share/man/man1
+  clap_dir=$prefix/lib/clap
   manifest=$prefix/share/resonance/install-manifest
 else
   [ -n "${HOME:-}" ] || { echo "install.sh: HOME is not set" >&2; exit 1; }
   vst_dir=$HOME/.vst lv2_dir=$HOME/.lv2 bin_dir=$HOME/.local/bin man_dir=$HOME/.local/share/man/man1
+  clap_dir=$HOME/.clap
   manifest=$HOME/.local/share/resonance/install-manifest
 fi
 dest=${DESTDIR:-}
@@ -61,11 +65,11 @@ dest=${DESTDIR:-}
 # ---- Where each thing comes from: the unpacked archive, or a build tree --------------------------------
 if [ -n "$build" ]; then
   from_plugin=$build/resonance.so from_host=$build/resonance from_bundle=$build/plugins/lv2/resonance.lv2
-  from_manual=$build/resonance.1
+  from_manual=$build/resonance.1 from_clap=$build/Resonance.clap
   where="the build tree $build (make install builds it)"
 else
   from_plugin=$here/Resonance.so from_host=$here/resonance from_bundle=$here/resonance.lv2
-  from_manual=$here/resonance.1
+  from_manual=$here/resonance.1 from_clap=$here/Resonance.clap
   where="$here; run it from the unpacked archive"
 fi
 
@@ -79,7 +83,7 @@ uninstall() {
 
 if [ "$action" = uninstall ]; then uninstall; exit 0; fi
 
-for f in "$from_plugin" "$from_host" "$from_bundle/manifest.ttl" "$from_manual"; do
+for f in "$from_plugin" "$from_host" "$from_bundle/manifest.ttl" "$from_manual" "$from_clap"; do
   [ -f "$f" ] || { echo "install.sh: $f is missing from $where" >&2; exit 1; }
 done
 # Installing again first removes the last installation, so its list stays whole.
@@ -115,6 +119,7 @@ for f in "$from_bundle"/*; do
   put "$f" "$lv2_dir/resonance.lv2/$(basename "$f")" $mode
 done
 put "$from_manual" "$man_dir/resonance.1" 644
+put "$from_clap" "$clap_dir/Resonance.clap" 755
 
 if [ "$keep_manifest" = yes ]; then
   folder "$(dirname "$manifest")"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# `make install` puts the plug-in (as Resonance.so), its LV2 bundle, the host and its manual page where Linux
+# `make install` puts the plug-in (as Resonance.so), its LV2 bundle, the CLAP library, the host and its manual page where Linux
 # hosts, shells and man look (and where the installed host finds the plug-in by itself), replaces a plug-in
 # installed under the old name resonance.so, and `make uninstall` leaves the file system exactly as it found it.
 #
@@ -52,6 +52,12 @@ check_case() {
   bundle=${bundle%vst}lv2/resonance.lv2
   diff -r "$build_dir/plugins/lv2/resonance.lv2" "$bundle" >/dev/null && [ -x "$bundle/resonance_lv2.so" ] ||
     { echo "FAIL ($name): the LV2 bundle is not at $bundle"; failures=$((failures + 1)); }
+  # The CLAP library beside them too: ~/.clap, PREFIX/lib/clap.
+  local clap
+  clap=$(dirname "$plugin")
+  clap=${clap%vst}clap/Resonance.clap
+  cmp -s "$build_dir/Resonance.clap" "$clap" && [ -x "$clap" ] ||
+    { echo "FAIL ($name): the CLAP library is not at $clap"; failures=$((failures + 1)); }
   if ! HOME=$home run_make uninstall "$@"; then
     echo "FAIL ($name): make uninstall $*"; failures=$((failures + 1)); return
   fi

@@ -2,10 +2,11 @@
 # The release files in DIST_DIR hold what a user installs, and install and uninstall cleanly:
 # - the Debian package passes lintian, holds the expected files, depends on what its binaries need, and
 #   (as root) installs where hosts look: the host runs the plug-in with no --plugin, lv2ls lists the bundle,
-#   Ardour finds the plug-in in /usr/lib/vst with no search path; removing it leaves none of its files;
+#   Ardour finds the plug-in in /usr/lib/vst with no search path, Qtractor's scanner the CLAP library in
+#   /usr/lib/clap; removing it leaves none of its files;
 # - the Linux archive holds the expected members, and its install.sh puts into a temporary home what `make
 #   install` puts there, the installed host renders, and the uninstall leaves the home as it was;
-# - the Windows zip holds the expected members, each DLL of its machine type and with the VST 2 exports;
+# - the Windows zip holds the expected members, each library of its machine type and with its format's exports;
 # - no binary carries RUNPATH or a folder of the machine that built it.
 #
 #   dist_test.sh SOURCE_DIR DIST_DIR BUILD_DIR
@@ -105,13 +106,15 @@ for lib in libc6 libstdc++6 libsndfile1 libx11-6 libxtst6; do
 done
 tree=$work/package
 dpkg-deb -x "$package" "$tree"
+"$source_dir/tests/check_exports.sh" "$tree/usr/lib/clap/Resonance.clap" clap_entry ||
+  fail "the package's CLAP library exports more or less than clap_entry"
 "$source_dir/tests/check_exports.sh" "$tree/usr/lib/vst/Resonance.so" ||
   fail "the package's VST 2 plug-in exports more or less than its entry points"
 "$source_dir/tests/check_exports.sh" "$tree/usr/lib/lv2/resonance.lv2/resonance_lv2.so" lv2_descriptor ||
   fail "the package's LV2 plug-in exports more or less than lv2_descriptor"
 "$source_dir/tests/check_exports.sh" "$tree/usr/lib/lv2/resonance.lv2/resonance_lv2_ui.so" lv2ui_descriptor ||
   fail "the package's LV2 UI exports more or less than lv2ui_descriptor"
-for f in usr/bin/resonance usr/lib/vst/Resonance.so usr/lib/lv2/resonance.lv2/resonance_lv2.so \
+for f in usr/bin/resonance usr/lib/vst/Resonance.so usr/lib/clap/Resonance.clap usr/lib/lv2/resonance.lv2/resonance_lv2.so \
   usr/lib/lv2/resonance.lv2/resonance_lv2_ui.so; do
   check_binary_paths "$tree/$f" "the package's /$f"
 done
@@ -151,9 +154,11 @@ same_list "the archive's members" "$(expected archive_members.txt)" \
 mkdir -p "$work/unpacked"
 tar -C "$work/unpacked" -xzf "$archive"
 unpacked=$work/unpacked/$linux
-for f in Resonance.so resonance resonance.lv2/resonance_lv2.so resonance.lv2/resonance_lv2_ui.so; do
+for f in Resonance.so Resonance.clap resonance resonance.lv2/resonance_lv2.so resonance.lv2/resonance_lv2_ui.so; do
   check_binary_paths "$unpacked/$f" "the archive's $f"
 done
+cmp -s "$unpacked/Resonance.clap" "$tree/usr/lib/clap/Resonance.clap" ||
+  fail "the archive's CLAP library is not the package's"
 cmp -s "$unpacked/Resonance.so" "$tree/usr/lib/vst/Resonance.so" ||
   fail "the archive's plug-in is not the package's"
 # Unpacked, the host runs the plug-in beside it.
@@ -189,7 +194,8 @@ step "the archive: install.sh system-wide, staged"
 stage=$work/stage
 mkdir -p "$stage"
 if DESTDIR=$stage "$unpacked/install.sh" --prefix /opt/resonance >"$work/install.log" 2>&1; then
-  for f in lib/vst/Resonance.so bin/resonance lib/lv2/resonance.lv2/manifest.ttl share/resonance/install-manifest; do
+  for f in lib/vst/Resonance.so lib/clap/Resonance.clap bin/resonance lib/lv2/resonance.lv2/manifest.ttl \
+    share/resonance/install-manifest; do
     [ -f "$stage/opt/resonance/$f" ] || fail "install.sh --prefix put no $f"
   done
   check_render "the archive installed under a prefix" "$stage/opt/resonance/bin/resonance" \
@@ -208,18 +214,22 @@ step "the zip: members, machine types and exports"
 same_list "the zip's members" "$(cat "$here/zip_members.txt")" "$(unzip -Zl "$zip_file" | awk '$1 ~ /^-/ {print $1, $NF}' | sort -k2)"
 mkdir -p "$work/windows"
 unzip -q "$zip_file" -d "$work/windows"
+# NAME FORMAT ARCH OBJDUMP [EXPORT...]: the exports are the VST 2 pair unless given.
 check_dll() {
-  local dll=$work/windows/$1 format=$2 arch=$3 objdump=$4
-  [ -f "$dll" ] || { fail "the zip holds no $1"; return; }
+  local name=$1 dll=$work/windows/$1 format=$2 arch=$3 objdump=$4
+  shift 4
+  [ -f "$dll" ] || { fail "the zip holds no $name"; return; }
   local header
   header=$(objdump -f "$dll")
   grep -q "file format $format\$" <<<"$header" && grep -q "^architecture: $arch," <<<"$header" ||
-    fail "$1 is not a $format $arch library: $header"
-  "$source_dir/tests/win32/check_dll_tables.sh" "$objdump" "$dll" || fail "$1 exports or imports the wrong names"
-  check_binary_paths "$dll" "the zip's $1"
+    fail "$name is not a $format $arch library: $header"
+  "$source_dir/tests/win32/check_dll_tables.sh" "$objdump" "$dll" "$@" || fail "$name exports or imports the wrong names"
+  check_binary_paths "$dll" "the zip's $name"
 }
 check_dll x86/Resonance.dll pei-i386 i386 i686-w64-mingw32-objdump
 check_dll x64/Resonance.dll pei-x86-64 'i386:x86-64' x86_64-w64-mingw32-objdump
+check_dll x86/Resonance.clap pei-i386 i386 i686-w64-mingw32-objdump clap_entry
+check_dll x64/Resonance.clap pei-x86-64 'i386:x86-64' x86_64-w64-mingw32-objdump clap_entry
 grep -q $'\r$' "$work/windows/README.txt" || fail "README.txt has no Windows line ends"
 
 # ---- The package installed (root only) ---------------------------------------------------------------
@@ -246,6 +256,11 @@ else
     fi
     check_render "the package" /usr/bin/resonance /usr/lib/vst/Resonance.so -u LXVST_PATH -u VST_PATH HOME="$work/empty-home"
     env -u LV2_PATH lv2ls | grep -qx 'urn:resonance:resonance' || fail "lv2ls does not list urn:resonance:resonance"
+    # Qtractor's scanner reads the CLAP library where Qtractor looks by default.
+    if [ -x /usr/lib/x86_64-linux-gnu/qtractor/qtractor_plugin_scan ]; then
+      echo "CLAP:/usr/lib/clap/Resonance.clap" | timeout 60 /usr/lib/x86_64-linux-gnu/qtractor/qtractor_plugin_scan \
+        2>/dev/null | grep -q '^CLAP|Resonance|' || fail "Qtractor's scanner does not list /usr/lib/clap/Resonance.clap"
+    fi
     # Ardour with no LXVST_PATH: its scanner caches the library by its path, and the session's plug-in
     # manager, searching its default folders, lists it from /usr/lib/vst.
     export XDG_CACHE_HOME=$work/ardour-cache XDG_CONFIG_HOME=$work/ardour-config
