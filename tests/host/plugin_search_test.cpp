@@ -63,15 +63,35 @@ bool isFile(const std::string& path) {
   return stat(path.c_str(), &status) == 0;
 }
 
+// The system-wide plug-in folders, emptied for one command in a mount namespace of its own (a user namespace
+// too, so no root is needed): a Resonance installed there (make install as root, the Debian package) cannot
+// answer for the one missing.
+const char* const kEmptySystemFolders =
+    "for d in /usr/local/lib/vst /usr/lib/vst; do [ ! -d \"$d\" ] || mount -t tmpfs none \"$d\" || exit 99; done; "
+    "exec \"$@\"";
+
+HostRun runWithoutSystemPlugIns(const std::string& program, const std::vector<std::string>& arguments,
+                                const std::vector<std::string>& environment) {
+  std::vector<std::string> all{"-rm", "/bin/sh", "-c", kEmptySystemFolders, "sh", program};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  return runProgram("/usr/bin/unshare", all, environment);
+}
+
 TEST(PluginSearch, NoPlugInAnywhereIsOneLineNamingThePlaces) {
-  for (const char* system : {"/usr/local/lib/vst/Resonance.so", "/usr/lib/vst/Resonance.so"}) {
-    if (isFile(system)) GTEST_SKIP() << system << " is installed on this machine";
+  // Where the machine allows no namespaces (some containers), the test runs as it is, if nothing is installed.
+  const bool isolated = runWithoutSystemPlugIns("/bin/true", {}, {}).exitCode == 0;
+  if (!isolated) {
+    for (const char* system : {"/usr/local/lib/vst/Resonance.so", "/usr/lib/vst/Resonance.so"}) {
+      if (isFile(system)) GTEST_SKIP() << system << " is installed and this machine allows no mount namespace";
+    }
   }
   ScratchFolder folder;
   const std::string program = folder.path("usr/bin/resonance");
   fs::create_directories(folder.path("usr/bin"));
   fs::copy_file(hostBinary(), program);
-  const HostRun run = runProgram(program, {"info"}, {"HOME=" + folder.path("home")});
+  const std::vector<std::string> environment{"HOME=" + folder.path("home")};
+  const HostRun run =
+      isolated ? runWithoutSystemPlugIns(program, {"info"}, environment) : runProgram(program, {"info"}, environment);
   EXPECT_EQ(run.exitCode, 1);
   const std::string u = folder.path("usr");
   EXPECT_EQ(run.err, "resonance: cannot find the Resonance plug-in (looked for " + u + "/bin/resonance.so, " + u +
