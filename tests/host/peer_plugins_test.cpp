@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "support.h"
 
@@ -22,13 +23,18 @@ struct Peer {
   bool leaksOnItsOwn;         // trips LeakSanitizer in its own code
 };
 
+// A sanitized host checks everything of a peer that leaks on its own account but the leaks.
+HostRun runHostWith(const Peer& peer, const std::vector<std::string>& arguments) {
+  if (RESONANCE_SANITIZED && peer.leaksOnItsOwn)
+    return runProgram(hostBinary(), arguments, {"ASAN_OPTIONS=detect_leaks=0"});
+  return runHost(arguments);
+}
+
 void PrintTo(const Peer& c, std::ostream* os) { *os << c.name; }
 
 class PeerPlugins : public testing::TestWithParam<Peer> {
  protected:
   void SetUp() override {
-    // LSP's shared core leaks on its own account, which fails a sanitized process at exit.
-    if (RESONANCE_SANITIZED && GetParam().leaksOnItsOwn) GTEST_SKIP() << "leaks in its own code";
     // make test installs the peers, so a missing one is lost coverage, not a reason to pass.
     if (!exists(GetParam().path))
       FAIL() << GetParam().path << " is missing; install " << GetParam().package << " with: tools/deps.sh test";
@@ -37,14 +43,14 @@ class PeerPlugins : public testing::TestWithParam<Peer> {
 
 TEST_P(PeerPlugins, InfoListsParametersAndPrograms) {
   const Peer& peer = GetParam();
-  const HostRun run = runHost({"info", "--json", "--plugin", peer.path});
+  const HostRun run = runHostWith(peer, {"info", "--json", "--plugin", peer.path});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("\"inputs\": " + std::to_string(peer.inputs) + ","), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\"outputs\": " + std::to_string(peer.outputs) + ","), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\"name\": \"" + std::string(peer.someParameter) + "\""), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\"programs\": " + std::string(peer.programs) + "\n}"), std::string::npos) << run.out;
 
-  const HostRun table = runHost({"info", "--plugin", peer.path});
+  const HostRun table = runHostWith(peer, {"info", "--plugin", peer.path});
   ASSERT_EQ(table.exitCode, 0) << table.err;
   EXPECT_NE(table.out.find(peer.someParameter), std::string::npos) << table.out;
 }
@@ -54,8 +60,8 @@ TEST_P(PeerPlugins, RenderGivesFiniteAudioOfTheRightLength) {
   ScratchFolder folder;
   const Audio in = noise(2, 44100, 22050, 0.3f);
   writeAudio(folder.path("in.wav"), in);
-  const HostRun run = runHost({"render", folder.path("in.wav"), folder.path("out.wav"), "--plugin", peer.path,
-                               "--tail", "0.25", "--block", "500"});
+  const HostRun run = runHostWith(peer, {"render", folder.path("in.wav"), folder.path("out.wav"), "--plugin",
+                                         peer.path, "--tail", "0.25", "--block", "500"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Audio out = readAudio(folder.path("out.wav"));
   EXPECT_EQ(out.channels, peer.outputs);
@@ -79,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         Peer{"zam_compx2_sidechain_3x2", "/usr/lib/vst/ZamCompX2-vst.so", "zam-plugins", 3, 2, "Threshold",
              kDefaultOnly, false},
         Peer{"lsp_stub_with_shared_core", "/usr/lib/vst/lsp-plugins/compressor-stereo.so", "lsp-plugins-vst", 2, 2,
-             "g_in", "[]", true}),
+             "g_in", "[]", true}),  // LSP's shared core
     [](const testing::TestParamInfo<Peer>& info) { return std::string(info.param.name); });
 
 }  // namespace
