@@ -10,7 +10,8 @@
 #include "host_error.h"
 
 AudioReader::AudioReader(const std::string& path) : filePath(path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // "-" is standard input, as for sox; libsndfile reads the formats a pipe can carry.
+  const int fd = path == "-" ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0) : open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     throw HostError("cannot read '" + path + "': " + std::strerror(errno));
   }

@@ -11,7 +11,7 @@
 class AudioReader {
  public:
   // Throws HostError when the file is missing, unreadable or not audio, or declares a sample rate
-  // the engine is not run at (outside kLowestSampleRate..kHighestSampleRate).
+  // the engine is not run at (outside kLowestSampleRate..kHighestSampleRate). "-" is standard input.
   explicit AudioReader(const std::string& path);
   ~AudioReader();
   AudioReader(const AudioReader&) = delete;

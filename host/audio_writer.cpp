@@ -189,6 +189,10 @@ const OutputFormat& outputFormatFor(const std::string& path) {
 
 AudioWriter::AudioWriter(const std::string& path, int channels, int sampleRate, SampleBits bits, bool dither)
     : filePath(path), channelCount(channels), sampleRate(sampleRate) {
+  if (path == "-") {
+    openStandardOutput(bits);
+    return;
+  }
   struct stat status {};
   if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
     throw HostError("cannot write '" + path + "': it is a directory");
@@ -239,7 +243,10 @@ AudioWriter::AudioWriter(const std::string& path, int channels, int sampleRate, 
   for (const BitsChoice& c : kBitsChoices) {
     if (c.subtype == subtype) written.description += std::string(", ") + c.text;
   }
-  integerBits = subtype == SF_FORMAT_PCM_16 ? 16 : subtype == SF_FORMAT_PCM_24 ? 24 : subtype == SF_FORMAT_PCM_32 ? 32 : 0;
+  integerBits = subtype == SF_FORMAT_PCM_16   ? 16
+                : subtype == SF_FORMAT_PCM_24 ? 24
+                : subtype == SF_FORMAT_PCM_32 ? 32
+                                              : 0;
   // 32-bit integers hold more than a float's 24 bits of mantissa: nothing is lost to round away.
   dithered = dither && (integerBits == 16 || integerBits == 24);
   if (dithered) written.description += ", TPDF dither";
@@ -301,6 +308,24 @@ AudioWriter::~AudioWriter() {
 // it. So 32-bit float WAV is written here: RIFF, an 18-byte format chunk (IEEE float, cbSize 0),
 // the fact chunk that non-PCM formats carry, and the data, little-endian. The header is written
 // with empty sizes first and again with the true ones on commit.
+// "-" is standard output, as for sox: a stream has no extension to name a format and no name to rename onto, so
+// it is 32-bit float WAV written straight through, its sizes the largest a WAV header holds (what readers take
+// for "until the stream ends"); where standard output is a file of its own, they are set true on commit.
+void AudioWriter::openStandardOutput(SampleBits bits) {
+  if (bits != SampleBits::asFormat && bits != SampleBits::float32) {
+    throw HostError("--bits: standard output is written as WAV, 32-bit float", kExitUsage);
+  }
+  wavFd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (wavFd < 0) throw HostError(std::string("cannot write to standard output: ") + std::strerror(errno));
+  streamed = true;
+  written.description = "WAV, 32-bit float";
+  written.sampleRate = sampleRate;
+  seekableStream = lseek(wavFd, 0, SEEK_CUR) == 0;
+  wavDataBytes = kLargestWavDataBytes;
+  writeFloatWavHeader();
+  wavDataBytes = 0;
+}
+
 void AudioWriter::writeFloatWavHeader() {
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "WAV samples are written as the machine holds them");
   const auto channels = static_cast<std::uint32_t>(channelCount);
@@ -332,8 +357,24 @@ void AudioWriter::writeFloatWavHeader() {
   number(frames, 4);
   text("data");
   number(dataBytes, 4);
-  if (pwrite(wavFd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) {
-    throw HostError("error writing '" + filePath + "': " + std::strerror(errno));
+  // A stream's first header goes where it stands; every other is written over the first bytes of the file.
+  if (streamed && !(seekableStream && wavDataBytes < kLargestWavDataBytes)) {
+    writeAll(header, sizeof header, -1);
+  } else {
+    writeAll(header, sizeof header, 0);
+  }
+}
+
+// The bytes at `offset`, or where the file stands for -1, however many calls that takes.
+void AudioWriter::writeAll(const void* bytes, std::size_t count, long long offset) {
+  const auto* at = static_cast<const char*>(bytes);
+  while (count > 0) {
+    const ssize_t done = offset < 0 ? ::write(wavFd, at, count) : pwrite(wavFd, at, count, static_cast<off_t>(offset));
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) throw HostError("error writing '" + filePath + "': " + std::strerror(errno));
+    at += done;
+    count -= static_cast<std::size_t>(done);
+    if (offset >= 0) offset += done;
   }
 }
 
@@ -341,20 +382,11 @@ void AudioWriter::write(const float* interleaved, sf_count_t frames) {
   if (frames == 0) return;
   if (wavFd >= 0) {
     const auto bytes = static_cast<unsigned long long>(frames) * 4u * static_cast<unsigned>(channelCount);
-    if (wavDataBytes + bytes > kLargestWavDataBytes) {
+    if (!streamed && wavDataBytes + bytes > kLargestWavDataBytes) {
       throw HostError("cannot write '" + filePath + "': a WAV file holds at most 4 GiB; write .w64 or .rf64 instead");
     }
-    const auto* bytesAt = reinterpret_cast<const char*>(interleaved);
-    std::size_t left = static_cast<std::size_t>(bytes);
-    off_t offset = static_cast<off_t>(kFloatWavHeaderBytes + wavDataBytes);
-    while (left > 0) {
-      const ssize_t written = pwrite(wavFd, bytesAt, left, offset);
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) throw HostError("error writing '" + filePath + "': " + std::strerror(errno));
-      bytesAt += written;
-      offset += written;
-      left -= static_cast<std::size_t>(written);
-    }
+    writeAll(interleaved, static_cast<std::size_t>(bytes),
+             streamed ? -1 : static_cast<long long>(kFloatWavHeaderBytes + wavDataBytes));
     wavDataBytes += bytes;
     return;
   }
@@ -427,6 +459,13 @@ void AudioWriter::writeIntegers(const float* interleaved, sf_count_t frames) {
 }
 
 void AudioWriter::commit() {
+  if (streamed) {
+    if (seekableStream && wavDataBytes < kLargestWavDataBytes) writeFloatWavHeader();
+    const int closed = close(wavFd);
+    wavFd = -1;
+    if (closed != 0) throw HostError(std::string("error writing to standard output: ") + std::strerror(errno));
+    return;
+  }
   if (wavFd >= 0) {
     writeFloatWavHeader();
     const bool synced = fsync(wavFd) == 0;

@@ -64,6 +64,8 @@ class AudioWriter {
 
  private:
   void writeFloatWavHeader();
+  void openStandardOutput(SampleBits bits);
+  void writeAll(const void* bytes, std::size_t count, long long offset);
   void writeIntegers(const float* interleaved, sf_count_t frames);
   void writeResampled(const float* interleaved, sf_count_t frames, bool last);
   void writeFrames(const float* interleaved, sf_count_t frames);
@@ -75,6 +77,8 @@ class AudioWriter {
   bool floatFormat = true;
   // 32-bit float WAV is written here, not through libsndfile (see audio_writer.cpp).
   int wavFd = -1;
+  bool streamed = false;        // standard output: written straight through, never renamed
+  bool seekableStream = false;  // standard output is a file of its own, whose header can be set true
   int channelCount = 0;
   int sampleRate = 0;
   unsigned long long wavDataBytes = 0;

@@ -126,7 +126,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
       return line;
     }
     const OptionName* option = findOption(arg);
-    if (option == nullptr) throw usage("unknown option '" + arg + "'; " + line.command + " takes " + optionsOf(*command));
+    if (option == nullptr) {
+      throw usage("unknown option '" + arg + "'; " + line.command + " takes " + optionsOf(*command));
+    }
     if ((command->options & option->bit) == 0) {
       throw usage(line.command + " does not take " + option->name + "; it takes " + optionsOf(*command));
     }

@@ -75,31 +75,35 @@ int runRender(const CommandLine& line, const std::string& pluginPath, const vola
   const RenderStats& stats = result.stats;
   const double sampleRate = stats.sampleRate;
 
+  // With OUT on standard output the audio goes there, and what is said of it to standard error.
+  FILE* out = job.output == "-" ? stderr : stdout;
+  const std::string name = job.output == "-" ? "standard output" : job.output;
   const double seconds = static_cast<double>(stats.outputFrames) / sampleRate;
   const double tail = static_cast<double>(stats.outputFrames - stats.inputFrames) / sampleRate;
-  std::printf("%s (%s): %.2f s (%.2f s of input, %.2f s of tail), peak %s dBFS", job.output.c_str(),
-              result.format.description.c_str(), seconds, seconds - tail, tail, decibels(stats.peak).c_str());
+  std::fprintf(out, "%s (%s): %.2f s (%.2f s of input, %.2f s of tail), peak %s dBFS", name.c_str(),
+               result.format.description.c_str(), seconds, seconds - tail, tail, decibels(stats.peak).c_str());
   // A float file keeps what lies beyond full scale; only an integer or lossy one clips it.
   if (stats.clippedSamples > 0) {
-    std::printf(result.format.floatSamples ? ", %llu samples over 0 dBFS" : ", %llu clipped samples",
-                static_cast<unsigned long long>(stats.clippedSamples));
+    std::fprintf(out, result.format.floatSamples ? ", %llu samples over 0 dBFS" : ", %llu clipped samples",
+                 static_cast<unsigned long long>(stats.clippedSamples));
   }
   if (stats.nonFiniteSamples > 0) {
-    std::printf(", %llu non-finite samples", static_cast<unsigned long long>(stats.nonFiniteSamples));
+    std::fprintf(out, ", %llu non-finite samples", static_cast<unsigned long long>(stats.nonFiniteSamples));
   }
-  if (stats.tailEndedNonFinite) std::printf(", tail ended at non-finite output");
-  std::printf("\n");
+  if (stats.tailEndedNonFinite) std::fprintf(out, ", tail ended at non-finite output");
+  std::fprintf(out, "\n");
   if (line.verbose && stats.secondsTotal > 0.0 && stats.secondsInPlugin > 0.0) {
     const double frames = static_cast<double>(stats.outputFrames);
-    std::printf("throughput: %.0f frames/s in all; the plug-in's audio callbacks alone %.0f frames/s (%.1f ns/frame, "
-                "%.0f%% of the time)\n",
-                frames / stats.secondsTotal, frames / stats.secondsInPlugin, stats.secondsInPlugin / frames * 1e9,
-                100.0 * stats.secondsInPlugin / stats.secondsTotal);
+    std::fprintf(out,
+                 "throughput: %.0f frames/s in all; the plug-in's audio callbacks alone %.0f frames/s (%.1f ns/frame, "
+                 "%.0f%% of the time)\n",
+                 frames / stats.secondsTotal, frames / stats.secondsInPlugin, stats.secondsInPlugin / frames * 1e9,
+                 100.0 * stats.secondsInPlugin / stats.secondsTotal);
     const double rest =
         std::max(0.0, stats.secondsTotal - stats.secondsInPlugin - stats.secondsReading - stats.secondsWriting);
-    std::printf("time: %.1f ms in all: the plug-in %.1f ms, reading %.1f ms, writing %.1f ms, the rest %.1f ms\n",
-                stats.secondsTotal * 1e3, stats.secondsInPlugin * 1e3, stats.secondsReading * 1e3,
-                stats.secondsWriting * 1e3, rest * 1e3);
+    std::fprintf(out, "time: %.1f ms in all: the plug-in %.1f ms, reading %.1f ms, writing %.1f ms, the rest %.1f ms\n",
+                 stats.secondsTotal * 1e3, stats.secondsInPlugin * 1e3, stats.secondsReading * 1e3,
+                 stats.secondsWriting * 1e3, rest * 1e3);
   }
   return 0;
 }

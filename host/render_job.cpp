@@ -33,6 +33,12 @@ RenderResult renderFile(const PluginLibrary& library, const RenderJob& job, Rend
                        const volatile std::sig_atomic_t* stop) {
   if (stop != nullptr && *stop != 0) throw HostError("interrupted", kExitInterrupted);
   AudioReader input(job.input);
+  // An empty input has nothing to run through the effect, and some formats cannot even hold an empty file (FLAC
+  // writes no header without a frame): it is refused. A stream's length is known only once it has ended.
+  const auto empty = [&job] {
+    return HostError("'" + job.input + "' holds no audio frames; there is nothing to render");
+  };
+  if (input.frames() == 0) throw empty();
   if (sameFile(job.input, job.output)) {
     throw HostError("'" + job.output + "' is the input file; refusing to overwrite it");
   }
@@ -59,6 +65,7 @@ RenderResult renderFile(const PluginLibrary& library, const RenderJob& job, Rend
   if (progress != nullptr) progress->begin(input.frames(), input.sampleRate());
   RenderStats stats = renderer.run(input, output, job.tail, progress, stop);
   plugin.setProcessing(false);
+  if (stats.inputFrames == 0) throw empty();
   output.commit();
   if (job.verbose) {
     for (int i = 0; i < plugin.numParams(); ++i) {

@@ -275,6 +275,8 @@ RenderStats Renderer::run(AudioReader& input, AudioWriter& output, const TailPol
       const sf_count_t available = readChunk(input, stats);
       // The reader fills a chunk unless the input ends.
       inputEnded = available < chunkFrames;
+      // Nothing rang, so nothing rings on: an empty input gives an empty output, whatever the tail.
+      if (available == 0 && stats.inputFrames == 0) break;
       if (available > 0) {
         splitInput(available);
         stats.inputFrames += available;

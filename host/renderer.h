@@ -59,7 +59,7 @@ class Renderer {
   Renderer(PluginInstance& plugin, HostContext& context, int fileChannels, int blockSize, bool loudness = false);
 
   // Render thread. The plug-in must already be switched on. `stop` is polled once per block;
-  // when it is set, run() throws HostError with kExitInterrupted.
+  // when it is set, run() throws HostError with kExitInterrupted. An input without frames renders no tail.
   RenderStats run(AudioReader& input, AudioWriter& output, const TailPolicy& tail, RenderProgress* progress,
                   const volatile std::sig_atomic_t* stop);
 

@@ -1,6 +1,9 @@
 #include <time.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -15,6 +18,7 @@
 #include "plugin_instance.h"
 #include "plugin_library.h"
 #include "png_writer.h"
+#include "text_format.h"
 #include "xvfb_server.h"
 
 namespace {
@@ -63,10 +67,22 @@ std::unique_ptr<XvfbServer> ensureDisplay() {
   }
 }
 
+// OUT must say it is a PNG, and its folder must take it, before a plug-in is loaded or an editor opened.
+void checkOutput(const std::string& output) {
+  const auto dot = output.find_last_of('.');
+  const auto slash = output.find_last_of('/');
+  const bool png = dot != std::string::npos && (slash == std::string::npos || dot > slash) &&
+                   lowerCase(output.substr(dot + 1)) == "png";
+  if (!png) throw HostError("'" + output + "' is not a .png file; snapshot writes PNG pictures only", kExitUsage);
+  const std::string folder = slash == std::string::npos ? "." : output.substr(0, slash + 1);
+  if (access(folder.c_str(), W_OK) != 0) throw HostError("cannot write '" + output + "': " + std::strerror(errno));
+}
+
 }  // namespace
 
 int runSnapshot(const CommandLine& line, const std::string& pluginPath, const volatile std::sig_atomic_t* stop) {
   const std::string output = line.arguments[0];
+  checkOutput(output);
   const PluginLibrary library(pluginPath);
   HostContext context(kSnapshotSampleRate, kSnapshotBlockSize, line.verbose);
   PluginInstance plugin(library, context);
@@ -104,6 +120,15 @@ int runSnapshot(const CommandLine& line, const std::string& pluginPath, const vo
   }
   idle(kRoundsAfterOpen);
   for (const auto& [x, y] : line.clicks) {
+    if (x >= window.width() || y >= window.height()) {
+      plugin.dispatch(effEditClose);
+      window.drainEvents();
+      throw HostError("--click " + std::to_string(x) + "," + std::to_string(y) + " is outside the editor, which is " +
+                          std::to_string(window.width()) + " x " + std::to_string(window.height()) + " pixels",
+                      kExitUsage);
+    }
+  }
+  for (const auto& [x, y] : line.clicks) {
     window.movePointer(x, y);
     idle(kRoundsPerStep);
     window.leftButton(true);
@@ -125,8 +150,9 @@ int runSnapshot(const CommandLine& line, const std::string& pluginPath, const vo
   if (*stop) throw HostError("interrupted", kExitInterrupted);
 
   if (picture.empty()) throw HostError("the editor's window could not be read");
+  errno = 0;
   if (!writePng(output, picture.data(), window.width(), window.height())) {
-    throw HostError("cannot write '" + output + "'");
+    throw HostError("cannot write '" + output + "'" + (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
   }
   std::printf("editor: %s (%d x %d)\n", output.c_str(), window.width(), window.height());
   if (line.verbose && EditorHostWindow::errorCount() > 0) {

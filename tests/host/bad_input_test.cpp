@@ -31,6 +31,7 @@ std::string substituted(const std::string& text, const ScratchFolder& folder) {
   const std::pair<const char*, std::string> names[] = {
       {"{folder}", folder.path("")}, {"{old}", folder.path("old.wav")}, {"{in}", folder.path("in.wav")},
       {"{out}", folder.path("out.wav")}, {"{text}", folder.path("notes.txt")}, {"{dir}", folder.path("sub")},
+      {"{empty}", folder.path("empty.wav")},
   };
   for (const auto& [key, value] : names) {
     for (auto at = out.find(key); at != std::string::npos; at = out.find(key, at + value.size())) {
@@ -47,6 +48,7 @@ TEST_P(BadInputs, OneLineNonZeroExitAndNothingWritten) {
   ScratchFolder folder;
   writeAudio(folder.path("in.wav"), noise(2, 8000, 400));
   writeAudio(folder.path("old.wav"), noise(1, 8000, 123));
+  writeAudio(folder.path("empty.wav"), noise(2, 8000, 0));
   std::ofstream(folder.path("notes.txt")) << "not audio at all\n";
   mkdir(folder.path("sub").c_str(), 0755);
   const std::string inBefore = fileBytes(folder.path("in.wav"));
@@ -151,6 +153,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"click_not_a_point", {"snapshot", "{folder}out.png", "--click", "12"}, 2,
                  "--click takes X,Y in whole pixels of the editor, not '12'"},
         BadInput{"snapshot_without_file", {"snapshot"}, 2, "snapshot takes OUT.png"},
+        // Refused before any editor opens: a picture named as something else, a folder that is not there.
+        // An empty input, from a file or from a stream, is refused: nothing rang, and FLAC cannot hold nothing.
+        BadInput{"empty_input", {"render", "{empty}", "{old}", "--plugin", kProbe}, 1,
+                 "'{empty}' holds no audio frames; there is nothing to render"},
+        BadInput{"empty_input_into_flac", {"render", "{empty}", "{folder}out.flac", "--plugin", kProbe, "--tail", "2"},
+                 1, "'{empty}' holds no audio frames; there is nothing to render"},
+        BadInput{"snapshot_not_a_png", {"snapshot", "{folder}d.txt"}, 2,
+                 "'{folder}d.txt' is not a .png file; snapshot writes PNG pictures only"},
+        BadInput{"snapshot_into_a_missing_folder", {"snapshot", "{folder}none/d.png"}, 1,
+                 "cannot write '{folder}none/d.png': No such file or directory"},
+        BadInput{"bits_to_standard_output", {"render", "{in}", "-", "--bits", "16"}, 2,
+                 "--bits: standard output is written as WAV, 32-bit float"},
         BadInput{"unknown_option", {"render", "{in}", "{old}", "--loud"}, 2,
                  "unknown option '--loud'; render takes --plugin, --program, --set, --tail, --block, --bits, "
                  "--no-dither, --quiet, --verbose, --help"},

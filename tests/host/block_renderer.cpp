@@ -88,6 +88,8 @@ RenderStats BlockRenderer::run(AudioReader& input, AudioWriter& output, const Ta
       }
     }
     if (inputEnded) {
+      // An input without frames rings nothing on.
+      if (stats.inputFrames == 0) break;
       if (tailFrames >= tailLimit || (tail.automatic && quietRun >= quietNeeded)) break;
       frames = std::min<sf_count_t>(blockSize, tailLimit - tailFrames);
     }

@@ -160,7 +160,8 @@ TEST_P(ChunkedRender, WritesTheBytesAndFiguresOfABlockAtATime) {
   const RenderStats measured = renderThrough<Renderer>(c, in, chunked, true);
   const RenderStats unmeasured = renderThrough<Renderer>(c, in, plain, false);
 
-  ASSERT_GT(expected.outputFrames, 0);
+  // An input without frames renders no tail; every other renders something.
+  ASSERT_EQ(expected.outputFrames > 0, c.frames > 0);
   EXPECT_TRUE(sameBytes(comparable(c, chunked), comparable(c, reference)));
   EXPECT_TRUE(sameBytes(comparable(c, plain), comparable(c, reference)));
   expectSameFigures(measured, expected, true);
@@ -184,7 +185,7 @@ std::vector<LoopCase> loopCases() {
                    fixed(0.3), echo, "flac"});
   cases.push_back({"blocks_longer_than_a_chunk", probe, 2, kProbeRate, 20000, 45000, Input::kNoise, automatic, echo,
                    "wav"});
-  cases.push_back({"no_input", probe, 2, kProbeRate, 512, 0, Input::kNoise, fixed(0.2), {}, "wav"});
+  cases.push_back({"no_input_no_tail", probe, 2, kProbeRate, 512, 0, Input::kNoise, fixed(0.2), {}, "wav"});
   cases.push_back({"mono_effect", probePlugin("1x1"), 2, kProbeRate, 300, chunk(300) + 150, Input::kNoise,
                    fixed(1.0), echo, "wav"});
   cases.push_back({"side_chain_from_mono", probePlugin("3x2"), 1, kProbeRate, 512, chunk(512) + 1, Input::kNoise,

@@ -322,3 +322,40 @@ TEST(Render, UnknownHostCallsAreLoggedOnlyWhenVerbose) {
 }
 
 }  // namespace
+
+// "-" is standard input for IN and standard output for OUT, as for sox: a pipe, a redirected file and the two
+// ends of one pipe give the samples of a render between files, and the summary goes to standard error.
+TEST(Render, StandardInputAndOutputGiveTheSamplesOfFiles) {
+  ScratchFolder folder;
+  writeAudio(folder.path("in.wav"), noise(2, kRate, 6000, 0.5f));
+  const std::string common = " --plugin '" + probePlugin("2x2") + "' --set delay=0.01 --tail 0.1 --quiet";
+  const HostRun direct = runHost({"render", folder.path("in.wav"), folder.path("direct.wav"), "--plugin",
+                                  probePlugin("2x2"), "--set", "delay=0.01", "--tail", "0.1", "--quiet"});
+  ASSERT_EQ(direct.exitCode, 0) << direct.err;
+  const std::string host = "'" + hostBinary() + "'";
+  const std::string in = "'" + folder.path("in.wav") + "'";
+  const struct {
+    const char* name;
+    std::string script;
+    std::string out;
+  } cases[] = {
+      {"from a pipe", "cat " + in + " | " + host + " render - '" + folder.path("a.wav") + "'" + common,
+       folder.path("a.wav")},
+      {"into a file", host + " render " + in + " -" + common + " > '" + folder.path("b.wav") + "'",
+       folder.path("b.wav")},
+      {"into a pipe", host + " render " + in + " -" + common + " | cat > '" + folder.path("c.wav") + "'",
+       folder.path("c.wav")},
+  };
+  const Audio expected = readAudio(folder.path("direct.wav"));
+  for (const auto& c : cases) {
+    const HostRun run = runProgram("/bin/sh", {"-c", c.script});
+    ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
+    const Audio got = readAudio(c.out);
+    EXPECT_EQ(got.sampleRate, kRate) << c.name;
+    EXPECT_EQ(got.samples, expected.samples) << c.name;
+  }
+  const HostRun toStdout = runProgram("/bin/sh", {"-c", host + " render " + in + " -" + common + " > /dev/null"});
+  EXPECT_EQ(toStdout.out, "");
+  EXPECT_EQ(toStdout.err.rfind("standard output (WAV, 32-bit float): 0.85 s", 0), 0u) << toStdout.err;
+}
+

@@ -112,6 +112,19 @@ TEST_F(Snapshot, ShowsOurEditorInTheStateAskedFor) {
   EXPECT_FALSE(lit == plate);
 }
 
+// A click must land on the editor: one beyond its size is refused, and no picture is written. Its last pixel is
+// still the editor's.
+TEST_F(Snapshot, AClickOutsideTheEditorIsRefused) {
+  const HostRun outside =
+      runHost({"snapshot", folder.path("out.png"), "--plugin", RESONANCE_PLUGIN, "--click", "900,900"});
+  EXPECT_EQ(outside.exitCode, 2);
+  EXPECT_EQ(outside.err, "resonance: --click 900,900 is outside the editor, which is 320 x 225 pixels\n");
+  EXPECT_FALSE(exists(folder.path("out.png")));
+  const HostRun corner =
+      runHost({"snapshot", folder.path("corner.png"), "--plugin", RESONANCE_PLUGIN, "--click", "319,224"});
+  EXPECT_EQ(corner.exitCode, 0) << corner.err;
+}
+
 // --scale gives the editor the screen's factor as a host does: the picture is the face at that scale, and a
 // click in its pixels lands on the scaled control.
 TEST_F(Snapshot, TakesOurEditorAtTheScaleAsked) {
