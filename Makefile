@@ -135,6 +135,8 @@ stress:
 	  done; \
 	done
 	$(MAKE) tsan THREADS_SECONDS=$(STRESS_THREADS_SECONDS)
+	@echo "stress: $(BUILD)/tests/live/live_stress_test, a minute at a 64-frame period with the editor open"
+	RESONANCE_LIVE_SECONDS=60 $(BUILD)/tests/live/live_stress_test
 
 # The tests that run threads, under ThreadSanitizer, in a tree of their own (part of `make test`): both editions
 # driven from three threads as hosts drive them, RESONANCE_THREADS_SECONDS each (1 s unless given), and the

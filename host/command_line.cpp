@@ -59,6 +59,8 @@ constexpr OptionName kOptionNames[] = {
     {kBitsOption, "--bits", nullptr},       {kNoDitherOption, "--no-dither", nullptr},
     {kJsonOption, "--json", nullptr},       {kQuietOption, "--quiet", "-q"},
     {kVerboseOption, "--verbose", "-v"},
+    {kNameOption, "--name", nullptr},       {kStateOption, "--state", nullptr},
+    {kConnectOption, "--connect", nullptr}, {kNoEditorOption, "--no-editor", nullptr},
 };
 
 const OptionName* findOption(const std::string& arg) {
@@ -179,6 +181,26 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
       case kJsonOption: line.json = true; break;
       case kQuietOption: line.quiet = true; break;
       case kVerboseOption: line.verbose = true; break;
+      case kNameOption:
+        line.clientName = value();
+        if (trimmed(line.clientName).empty()) throw usage("--name needs a name for the JACK client");
+        break;
+      case kStateOption:
+        line.statePath = value();
+        if (line.statePath.empty()) throw usage("--state needs a file");
+        break;
+      case kConnectOption:
+        // Its value is optional: the next argument is one when it is not an option.
+        line.connect = std::string();
+        if (i + 1 < argc && argv[i + 1][0] != '-') {
+          line.connect = argv[++i];
+          if (line.connect->find(',') == std::string::npos) {
+            throw usage("--connect takes IN,OUT (a JACK client or port each, either may be empty), not '" +
+                        *line.connect + "'");
+          }
+        }
+        break;
+      case kNoEditorOption: line.noEditor = true; break;
       default: break;
     }
   }

@@ -23,6 +23,12 @@ struct CommandLine {
   int blockSize = 512;
   SampleBits bits = SampleBits::asFormat;
   bool dither = true;
+  // live: the JACK client's name, the settings file, what to connect (nullopt: nothing; "IN,OUT", either side
+  // possibly empty, or empty for the system's ports) and whether to run without the editor.
+  std::string clientName = "Resonance";
+  std::string statePath;
+  std::optional<std::string> connect;
+  bool noEditor = false;
   bool json = false;
   bool quiet = false;
   bool verbose = false;

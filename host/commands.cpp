@@ -11,6 +11,10 @@ const Command kCommands[] = {
      kPluginOption | kBlockOption, runDemo},
     {"snapshot", "OUT.png", 1, "a picture of the plug-in's editor",
      kPluginOption | kProgramOption | kSetOption | kClickOption | kScaleOption | kVerboseOption, runSnapshot},
+    {"live", "", 0, "play through the plug-in on JACK, with its editor",
+     kPluginOption | kProgramOption | kSetOption | kNameOption | kStateOption | kConnectOption | kNoEditorOption |
+         kVerboseOption,
+     runLive},
 };
 const int kNumCommands = static_cast<int>(sizeof kCommands / sizeof kCommands[0]);
 

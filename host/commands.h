@@ -1,7 +1,7 @@
 // The commands of `resonance`, in one table: each command's name, operands, options and what runs it. The
 // parser, the help and main take the names from here, and the release's manual page from the help. Each command
 // answers its exit code or throws HostError. Main thread only: the render runs on it too, and `stop` is set by
-// the signal handler.
+// the signal handler, to the signal's number.
 #pragma once
 
 #include <csignal>
@@ -23,6 +23,10 @@ enum OptionBit : unsigned {
   kBitsOption = 1u << 9,
   kNoDitherOption = 1u << 10,
   kScaleOption = 1u << 11,
+  kNameOption = 1u << 12,
+  kStateOption = 1u << 13,
+  kConnectOption = 1u << 14,
+  kNoEditorOption = 1u << 15,
 };
 
 using CommandRun = int (*)(const CommandLine& line, const std::string& pluginPath,
@@ -50,3 +54,4 @@ int runRender(const CommandLine& line, const std::string& pluginPath, const vola
 int runInfo(const CommandLine& line, const std::string& pluginPath, const volatile std::sig_atomic_t* stop);
 int runDemo(const CommandLine& line, const std::string& pluginPath, const volatile std::sig_atomic_t* stop);
 int runSnapshot(const CommandLine& line, const std::string& pluginPath, const volatile std::sig_atomic_t* stop);
+int runLive(const CommandLine& line, const std::string& pluginPath, const volatile std::sig_atomic_t* stop);

@@ -158,6 +158,38 @@ std::string snapshotHelp() {
          kPlugin + kVerbose + "\n" + kExitCodes;
 }
 
+std::string liveHelp() {
+  return std::string(
+             "usage: resonance live [--name NAME] [--program N|NAME] [--set NAME=VALUE]... [--state FILE]\n"
+             "                      [--connect [IN,OUT]] [--no-editor] [--plugin PATH] [--verbose]\n"
+             "\n"
+             "Plays through the plug-in live: a JACK client (JACK's own server, or PipeWire's JACK service)\n"
+             "with the audio ports in_1, in_2, out_1 and out_2, the plug-in run in JACK's audio callback at\n"
+             "JACK's period, and the editor in a window titled with the client's name and the program. It\n"
+             "runs until the window is closed (exit code 0), or Ctrl-C or another stop signal (130). The\n"
+             "server is JACK_DEFAULT_SERVER's, else the default one; none is started. A name that is\n"
+             "taken is changed by JACK (Resonance-01); the line printed at the start gives the name.\n"
+             "\n"
+             "options:\n"
+             "  --name NAME          the JACK client's name (Resonance)\n") +
+         kSettings +
+         "  --state FILE         keep the settings in FILE: read at the start if it exists, written at\n"
+         "                       the end; a text file of one setting a line (program = N, program N\n"
+         "                       name = \"...\", NAME = VALUE from 0 to 1). --program and --set go over it\n"
+         "  --connect [IN,OUT]   connect the inputs from the system's first capture ports and the outputs\n"
+         "                       to its first playback ports; or from IN and to OUT, each a client (its\n"
+         "                       first ports) or one port (taking every channel), either may be empty\n"
+         "  --no-editor          no window: plays until a stop signal, for a machine without a screen\n" +
+         kPlugin +
+         "  --verbose, -v        also the host calls the plug-in made that the host does not know, and the\n"
+         "                       number of xruns JACK reported, at the end\n"
+         "\n"
+         "In an NSM session (NSM_URL set) the session gives the client's name and the settings file, may\n"
+         "hide and show the editor, and quits the program with SIGTERM (exit code 0).\n"
+         "\n" +
+         kExitCodes;
+}
+
 }  // namespace
 
 const char* resonanceVersion() { return RESONANCE_VERSION; }
@@ -167,6 +199,7 @@ std::string helpText(const std::string& command) {
   if (command == "info") return infoHelp();
   if (command == "demo") return demoHelp();
   if (command == "snapshot") return snapshotHelp();
+  if (command == "live") return liveHelp();
   std::string general = kGeneralHead;
   for (int i = 0; i < kNumCommands; ++i) {
     const Command& c = kCommands[i];

@@ -6,5 +6,5 @@
 // The version of this release, as the build names it.
 const char* resonanceVersion();
 
-// The help of one command (render, info, demo, snapshot), or the general help for "".
+// The help of one command (render, info, demo, snapshot, live), or the general help for "".
 std::string helpText(const std::string& command);

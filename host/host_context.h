@@ -34,6 +34,9 @@ class HostContext {
   void attach(AEffect* effect);
 
   double sampleRate() const { return rate; }
+  // While no audio callback runs: the rate and block size that a live audio system has changed to.
+  void setSampleRate(double sampleRate) { rate = sampleRate; }
+  void setBlockSize(int frames) { blockSize = frames; }
 
   // Render thread: the transport for the block that starts at samplePos.
   void beginBlock(double samplePos);

@@ -14,7 +14,7 @@ namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-extern "C" void requestStop(int) { stopRequested = 1; }
+extern "C" void requestStop(int signal) { stopRequested = signal; }
 
 void catchStops() {
   struct sigaction action {};

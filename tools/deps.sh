@@ -11,6 +11,7 @@ core_packages=(
   libstb-dev fonts-liberation
   lv2-dev
   libx11-dev libxext-dev libxtst-dev
+  libjack-jackd2-dev liblo-dev
 )
 # The default build adds the tests and the benchmarks.
 build_packages=(
@@ -20,13 +21,15 @@ build_packages=(
 )
 # Real third-party VST 2 plug-ins and real hosts (Qtractor's scanner reads the CLAP library), the LV2 tools (lv2apply, and sord_validate, which
 # lv2_validate needs), used only by the tests; cairo so that the bitmap painter is
-# compiled with the tests and cannot rot; a private X server for the editor's window.
+# compiled with the tests and cannot rot; a private X server for the editor's window; a JACK server (its dummy
+# driver) for `resonance live`.
 test_packages=(
   dragonfly-reverb-vst lsp-plugins-vst zam-plugins dpf-plugins-vst
   ardour qtractor
   lilv-utils sordi
   libcairo2-dev
   xvfb
+  jackd2
 )
 # make install: the manual page, made from the host's help.
 install_packages=(

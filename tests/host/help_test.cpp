@@ -46,13 +46,15 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{"info", {"--json", "names --set and --program take", "\"raw\""}},
         HelpCase{"demo", {"OUTDIR/dry.wav", "below -90 dBFS for half a second", "the folder that holds it must exist",
                           "--block N"}},
-        HelpCase{"snapshot", {"--click X,Y", "Xvfb", "PNG", "--program N|NAME"}}),
+        HelpCase{"snapshot", {"--click X,Y", "Xvfb", "PNG", "--program N|NAME"}},
+        HelpCase{"live", {"in_1, in_2, out_1 and out_2", "--state FILE", "--connect [IN,OUT]", "--no-editor",
+                          "JACK_DEFAULT_SERVER", "Resonance-01", "NSM_URL", "--name NAME"}}),
     [](const testing::TestParamInfo<HelpCase>& info) { return std::string(info.param.command); });
 
 TEST(Help, GeneralHelpNamesEveryCommandAndWhereThePlugInIsFound) {
   const HostRun run = runHost({"--help"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  for (const char* mention : {"render IN OUT", "info", "demo OUTDIR", "snapshot OUT.png", "--version",
+  for (const char* mention : {"render IN OUT", "info", "demo OUTDIR", "snapshot OUT.png", "live", "--version",
                               "COMMAND --help", "~/.vst", "/usr/lib/vst/Resonance.so",
                               "  transpose  -24st to +24st\n", "  output     -inf dB to +12.04 dB\n"}) {
     EXPECT_NE(run.out.find(mention), std::string::npos) << mention;
@@ -62,7 +64,7 @@ TEST(Help, GeneralHelpNamesEveryCommandAndWhereThePlugInIsFound) {
 TEST(Help, UnknownTopicIsAUsageError) {
   const HostRun run = runHost({"help", "play"});
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.err, "resonance: no help on 'play' (render, info, demo or snapshot)\n");
+  EXPECT_EQ(run.err, "resonance: no help on 'play' (render, info, demo, snapshot or live)\n");
 }
 
 std::string fileText(const std::string& path) {
