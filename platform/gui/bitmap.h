@@ -62,7 +62,10 @@ class CBitmap {
   mutable bool decoded = true;
   const unsigned char* source = nullptr;
   std::size_t sourceSize = 0;
+#if defined(_WIN32)
+  // `source` is an RT_BITMAP resource, which only Windows loads.
   bool resource = false;
+#endif
   std::int32_t width = 0;
   std::int32_t height = 0;
   int references = 1;
