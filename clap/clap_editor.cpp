@@ -1,5 +1,6 @@
 #include "clap_editor.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "frame.h"
@@ -30,7 +31,19 @@ bool ClapEditor::supports(const char* api, bool floating) {
   return api && !floating && std::strcmp(api, windowApi()) == 0;
 }
 
-ClapEditor::ClapEditor(ResonanceClap& owner) : owner(owner), view(new ResonanceView(owner)) {}
+ClapEditor::ClapEditor(ResonanceClap& owner) : owner(owner), view(new ResonanceView(owner)) {
+  // The size a host asks before the window opens is that of the zoom and desktop that apply now.
+  view->refreshScale();
+  // The user's zoom asks the host for the new size; without the host's gui extension it is taken at once.
+  if (owner.hostGui && owner.hostGui->request_resize) {
+    ResonanceClap* plugin = &owner;
+    view->setSizeRequest([plugin](std::int32_t width, std::int32_t height) {
+      return width > 0 && height > 0 &&
+             plugin->hostGui->request_resize(plugin->host, static_cast<std::uint32_t>(width),
+                                             static_cast<std::uint32_t>(height));
+    });
+  }
+}
 
 ClapEditor::~ClapEditor() {
   const clap_host* host = owner.host;
@@ -98,3 +111,9 @@ void ClapEditor::pump() {
 }
 
 void ClapEditor::show(std::int32_t index) { view->setParameter(index); }
+
+bool ClapEditor::setScale(double factor) {
+  if (!(factor > 0.0) || !std::isfinite(factor)) return false;
+  view->setScaleFactor(factor);
+  return true;
+}

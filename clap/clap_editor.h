@@ -25,8 +25,10 @@ class ClapEditor {
 
   // Opens the editor in `parent`; false when the window cannot be made there or one is already open.
   bool setParent(const clap_window& parent);
-  // The editor's size in pixels.
+  // The editor's size in pixels at the painted set it is drawn at (320 x 225 at 100 %).
   void size(std::uint32_t& width, std::uint32_t& height) const;
+  // The host's scale factor for the window; false for one that is not a positive number.
+  bool setScale(double factor);
 
   // The host's timer and file-descriptor calls: the window's input, the host's changes and the redraws.
   void onTimer(clap_id timer);

@@ -106,7 +106,11 @@ bool CLAP_CALL guiCreate(const clap_plugin* plugin, const char* api, bool floati
   return ClapEditor::supports(api, floating) && ResonanceClap::of(plugin).createEditor();
 }
 void CLAP_CALL guiDestroy(const clap_plugin* plugin) { ResonanceClap::of(plugin).destroyEditor(); }
-bool CLAP_CALL guiSetScale(const clap_plugin*, double) { return false; }
+// Windows and X11 count in physical pixels: the host's factor picks the painted set (100, 150 or 200 %).
+bool CLAP_CALL guiSetScale(const clap_plugin* plugin, double scale) {
+  ClapEditor* editor = ResonanceClap::of(plugin).editor();
+  return editor && editor->setScale(scale);
+}
 bool CLAP_CALL guiGetSize(const clap_plugin* plugin, std::uint32_t* width, std::uint32_t* height) {
   ClapEditor* editor = ResonanceClap::of(plugin).editor();
   if (!width || !height || !editor) return false;
@@ -196,6 +200,7 @@ bool ResonanceClap::init() {
   hostFds = hostExtension<clap_host_posix_fd_support>(host, kClapExtPosixFdSupport);
   hostLog = hostExtension<clap_host_log>(host, kClapExtLog);
   hostState = hostExtension<clap_host_state>(host, kClapExtState);
+  hostGui = hostExtension<clap_host_gui>(host, kClapExtGui);
   return true;
 }
 

@@ -72,6 +72,7 @@ class ResonanceClap final : public ParameterController, private ParameterObserve
   const clap_host_posix_fd_support* hostFds = nullptr;
   const clap_host_log* hostLog = nullptr;
   const clap_host_state* hostState = nullptr;
+  const clap_host_gui* hostGui = nullptr;
 
  private:
   // Any thread, store only: the core took a change, which the editor shows at its next timer.

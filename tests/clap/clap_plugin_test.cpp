@@ -99,7 +99,23 @@ TEST(ClapExtensions, PortsParametersLatencyAndWindowAsDeclared) {
   EXPECT_EQ(height, 225u);
   EXPECT_FALSE(gui->can_resize(host.plugin()));
   EXPECT_FALSE(gui->set_size(host.plugin(), 640, 450));
+  // The host's scale picks the painted set the face is drawn at, and so its size.
+  static const struct {
+    double scale;
+    std::uint32_t width, height;
+  } kScales[] = {{2.0, 640, 450}, {1.5, 480, 338}, {1.0, 320, 225}, {3.0, 640, 450}, {1.25, 480, 338}, {0.5, 320, 225}};
+  for (const auto& s : kScales) {
+    ASSERT_TRUE(gui->set_scale(host.plugin(), s.scale)) << s.scale;
+    ASSERT_TRUE(gui->get_size(host.plugin(), &width, &height));
+    EXPECT_EQ(width, s.width) << s.scale;
+    EXPECT_EQ(height, s.height) << s.scale;
+    EXPECT_TRUE(gui->set_size(host.plugin(), s.width, s.height));
+  }
+  EXPECT_FALSE(gui->set_scale(host.plugin(), 0.0));
+  EXPECT_FALSE(gui->set_scale(host.plugin(), std::nan("")));
+  EXPECT_TRUE(host.resizeRequests.empty());
   gui->destroy(host.plugin());
+  EXPECT_FALSE(gui->set_scale(host.plugin(), 2.0));
 }
 
 // Qtractor's scanner answers null for every extension: the plug-in must neither need nor call one.

@@ -158,7 +158,12 @@ ClapTestHost::ClapTestHost(const std::string& libraryPath, bool extensions)
                    }
                  return false;
                }};
-  gui = {[](const clap_host*) {}, [](const clap_host*, std::uint32_t, std::uint32_t) { return false; },
+  gui = {[](const clap_host*) {},
+         [](const clap_host* host, std::uint32_t width, std::uint32_t height) {
+           ClapTestHost& self = of(host);
+           self.resizeRequests.emplace_back(width, height);
+           return self.grantResize;
+         },
          [](const clap_host*) { return false; }, [](const clap_host*) { return false; },
          [](const clap_host*, bool) {}};
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "clap_abi.h"
@@ -118,6 +119,9 @@ class ClapTestHost {
   };
   std::vector<Timer> timers;
   std::vector<int> fds;
+  // The sizes the plug-in asked its window to take, and whether the host grants them.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> resizeRequests;
+  bool grantResize = true;
   // Calls the plug-in made on a thread other than the one that built the host, where the call must come from
   // the main thread.
   int offMainThread = 0;

@@ -157,3 +157,27 @@ TEST_F(ClapEditorOnX11, ManyOpeningsLeaveNothingBehind) {
   gui->destroy(clap.plugin());
   EXPECT_TRUE(display.childrenOnceThereAre(parent, 0).empty());
 }
+
+// At the host's scale of 2 the window is the face's 200 % set, 640 x 450; back at 1, after reopening, 320 x 225.
+TEST_F(ClapEditorOnX11, TakesTheHostsScale) {
+  const XWindowId parent = display.makeTopLevel(2 * kWidth, 2 * kHeight);
+  for (const double scale : {2.0, 1.0}) {
+    ASSERT_TRUE(gui->create(clap.plugin(), kClapWindowApiX11, false));
+    ASSERT_TRUE(gui->set_scale(clap.plugin(), scale));
+    std::uint32_t width = 0, height = 0;
+    ASSERT_TRUE(gui->get_size(clap.plugin(), &width, &height));
+    clap_window window{};
+    window.api = kClapWindowApiX11;
+    window.x11 = parent;
+    ASSERT_TRUE(gui->set_parent(clap.plugin(), &window));
+    tick();
+    const std::vector<XWindowId> children = display.childrenOnceThereAre(parent, 1);
+    ASSERT_EQ(children.size(), 1u);
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(display.display(), children[0], &attributes));
+    EXPECT_EQ(static_cast<std::uint32_t>(attributes.width), width) << scale;
+    EXPECT_EQ(static_cast<std::uint32_t>(attributes.height), height) << scale;
+    EXPECT_EQ(width, static_cast<std::uint32_t>(scale * kWidth));
+    gui->destroy(clap.plugin());
+  }
+}
