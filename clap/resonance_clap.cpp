@@ -4,6 +4,7 @@
 // same values at the same samples.
 #include "resonance_clap.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -275,7 +276,9 @@ void ResonanceClap::endGesture(std::int32_t index) {
   requestReport();
 }
 
+// A NaN is not a value: the parameter keeps the last one, as the LV2 edition's ports do.
 void ResonanceClap::applyHostValue(std::uint32_t id, double value) {
+  if (std::isnan(value)) return;
   core.setParameter(static_cast<std::int32_t>(id), clapValueToFloat(value));
 }
 
