@@ -162,6 +162,7 @@ demo:
 	    resonance_lv2_data; } >$(BUILD)/demo-build.log 2>&1 || { cat $(BUILD)/demo-build.log; exit 1; }
 	@$(BUILD)/resonance demo out/
 	@$(BUILD)/resonance snapshot out/editor.png
+	@$(BUILD)/resonance snapshot out/editor_200.png --scale 2
 	@$(BUILD)/resonance snapshot out/editor-about.png --click 300,40
 	@sox -M '|sox out/dry.wav -p remix 1,2' '|sox out/high.wav -p remix 1,2' -n rate 2k \
 	  spectrogram -x 640 -Y 420 -z 75 -t 'the dry phrase (above) and through High (below), 0 to 1 kHz' \
