@@ -20,6 +20,11 @@ class OpenEditor {
     return record->dispatcher(record, opcode, 0, 0, ptr, 0.0f);
   }
   void setParameter(VstInt32 index, float value) { record->setParameter(record, index, value); }
+  // The host's scale factor, as hosts give it (effVendorSpecific 'PreS').
+  void setScaleFactor(float factor) {
+    record->dispatcher(record, effVendorSpecific, fourCharCode('P', 'r', 'e', 'S'), fourCharCode('A', 'e', 'C', 's'),
+                       nullptr, factor);
+  }
   CFrame* frame() { return static_cast<ResonanceEditor*>(effect.getEditor())->getFrame(); }
 
  private:

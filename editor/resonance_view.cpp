@@ -90,6 +90,10 @@ ResonanceView::~ResonanceView() {
     backgroundBitmap->forget();
     backgroundBitmap = nullptr;
   }
+  if (scaledBackground) {
+    scaledBackground->forget();
+    scaledBackground = nullptr;
+  }
 }
 
 void ResonanceView::open(void* parent) {
@@ -107,8 +111,16 @@ void ResonanceView::build(void* parent) {
 
   // Each set's pictures are numbered apart; at 100 % they are the library's own six.
   const auto picture = [this](std::int32_t id) { return new CBitmap(scaledBitmapId(id, percent)); };
-  CBitmap* face = backgroundBitmap;
-  if (percent != 100) face = scaledBackground = picture(kBackgroundBitmapId);
+  // A larger face is kept once decoded, as the first one is, until the view changes set.
+  if (scaledBackground && scaledPercent != percent) {
+    scaledBackground->forget();
+    scaledBackground = nullptr;
+  }
+  if (percent != 100 && !scaledBackground) {
+    scaledBackground = picture(kBackgroundBitmapId);
+    scaledPercent = percent;
+  }
+  CBitmap* face = percent == 100 ? backgroundBitmap : scaledBackground;
   frame = new CFrame(CRect(0, 0, face->getWidth(), face->getHeight()), parent);
   frame->setScaleFactor(percent / 100.0);
   frame->setBackground(face);
@@ -169,9 +181,6 @@ void ResonanceView::close() {
   for (CParamDisplay*& display : displays) display = nullptr;
   aboutSplash = nullptr;
   zoomMenu = nullptr;
-  // The frame and its controls have given back their references to it.
-  if (scaledBackground) scaledBackground->forget();
-  scaledBackground = nullptr;
 }
 
 void ResonanceView::idle() {

@@ -119,8 +119,10 @@ class ResonanceView : public CControlListener {
   CBitmap* backgroundBitmap = nullptr;
   // The face at 100 %.
   std::int32_t faceWidth = 0, faceHeight = 0;
-  // The face of a larger set, while the face is drawn at one; null at 100 %.
+  // The face of the larger set `scaledPercent`, kept from the first open at it until the view is drawn at
+  // another; null before.
   CBitmap* scaledBackground = nullptr;
+  int scaledPercent = 0;
 
   // The painted set the size and an open frame are at, the host's factor (0: none), the host's window of the open
   // frame, and what the user's zoom menu, the settings file and the host's resizing need.
