@@ -125,6 +125,8 @@ void ResonanceView::build(void* parent) {
   frame->setScaleFactor(percent / 100.0);
   frame->setBackground(face);
   frame->setContextMenuHandler([this](const CPoint& where, CButtonState) { openZoomMenu(where); });
+  // Taken at the next idle like a new zoom, and only where the desktop decides (no host factor, no user zoom).
+  frame->setDesktopScaleHandler([this] { zoomChanged = true; });
   setProcessKnobMode(kLinearMode);
 
   // Each picture other than the background is dropped by its creator once its controls hold it, so it goes with

@@ -102,8 +102,8 @@ class ResonanceView : public CControlListener {
   // The painted set for the factor that applies now, asking the settings file and (when no host factor and no
   // user zoom says otherwise) the desktop.
   int wantedPercent();
-  // At idle: a zoom menu that has closed goes, a new zoom asks the host, and a new factor rebuilds the open
-  // window at its size.
+  // At idle: a zoom menu that has closed goes, a new zoom (or a new desktop factor) asks the host, and a new
+  // factor rebuilds the open window at its size.
   void applyScaleChange();
   void openZoomMenu(const CPoint& where);
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -72,6 +73,13 @@ class CFrame {
     contextMenuHandler = std::move(handler);
   }
 
+  // Called when the window backend learns that the desktop's factor for the window changed (on Windows,
+  // WM_DPICHANGED as it moves to a monitor of another DPI); none unless set.
+  void setDesktopScaleHandler(std::function<void()> handler) { desktopScaleHandler = std::move(handler); }
+  void onDesktopScaleChanged() {
+    if (desktopScaleHandler) desktopScaleHandler();
+  }
+
   std::int32_t getWidth() const { return size.width(); }
   std::int32_t getHeight() const { return size.height(); }
   const CRect& getViewSize() const { return size; }
@@ -97,5 +105,6 @@ class CFrame {
   CView* modalView = nullptr;
   CView* pressedView = nullptr;
   std::function<void(const CPoint&, CButtonState)> contextMenuHandler;
+  std::function<void()> desktopScaleHandler;
   bool drawnOnce = false;
 };

@@ -216,6 +216,10 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       frame.onMouseWheel(CPoint(pointer.x, pointer.y), notches, buttonsOf(GET_KEYSTATE_WPARAM(wParam)));
       return 0;
     }
+    case 0x02E0:  // WM_DPICHANGED, which older headers do not name
+    case 0x02E3:  // WM_DPICHANGED_AFTERPARENT: the host's window moved to a monitor of another DPI
+      frame.onDesktopScaleChanged();
+      return 0;
     case WM_CAPTURECHANGED:
       // Another window took the mouse mid-press (a dialog, a task switch): the press ends where it was.
       if (pressed) endPress();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -228,4 +229,65 @@ TEST(EditorZoom, AClickBesideTheCardClosesItAndChangesNothing) {
   EXPECT_TRUE(host.sizeRequests.empty());
   EXPECT_EQ(host.frame()->getNbViews(), kViewCount);
   EXPECT_EQ(readZoomSetting(host.zoomSettingPath), 0);
+}
+
+namespace {
+
+// Sets an environment variable (null unsets it) for the life of the holder.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name(name) {
+    const char* old = std::getenv(name);
+    had = old != nullptr;
+    if (old) previous = old;
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedVariable() {
+    if (had) {
+      setenv(name, previous.c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name;
+  std::string previous;
+  bool had = false;
+};
+
+}  // namespace
+
+// Following the desktop, the face opens at its factor (GDK_SCALE here, with no X server to ask for Xft.dpi) and,
+// told the desktop's factor changed (as WM_DPICHANGED tells it on Windows), asks the host for the new size; under a
+// user's zoom the desktop decides nothing.
+TEST(EditorZoom, FollowingTheDesktopTakesItsNewFactorThroughTheHost) {
+  const ScopedVariable noDisplay("DISPLAY", nullptr);
+  const ScopedVariable gdk("GDK_SCALE", "2");
+  EditorHost host;
+  EXPECT_EQ(host.editorSize(), std::make_pair(640, 450));
+  host.open();
+  host.idle();
+  EXPECT_EQ(host.frame()->getWidth(), 640);
+  {
+    const ScopedVariable back("GDK_SCALE", "1");
+    host.frame()->onDesktopScaleChanged();
+    host.idle();
+    ASSERT_EQ(host.sizeRequests.size(), 1u);
+    EXPECT_EQ(host.sizeRequests[0], std::make_pair(320, 225));
+    EXPECT_EQ(host.frame()->getWidth(), 320);
+    ASSERT_TRUE(writeZoomSetting(host.zoomSettingPath, 150));
+    host.frame()->onDesktopScaleChanged();
+    host.idle();
+    EXPECT_EQ(host.frame()->getWidth(), 480);
+  }
+  host.frame()->onDesktopScaleChanged();
+  host.idle();
+  EXPECT_EQ(host.frame()->getWidth(), 480);
 }
