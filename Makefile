@@ -17,8 +17,9 @@ CMAKE_ARGS ?=
 MAKEFLAGS += --no-print-directory
 
 # Where `make install` puts things is packaging/install.sh's to say (it also serves the archive and the Debian
-# package): system-wide as root or when PREFIX is given (PREFIX/lib/vst, PREFIX/lib/lv2, PREFIX/lib/clap,
-# PREFIX/bin, PREFIX/share/man), otherwise for the user (~/.vst, ~/.lv2, ~/.clap, ~/.local/bin, ~/.local/share/man). An empty PREFIX
+# package): system-wide as root or when PREFIX is given (PREFIX/lib/vst, PREFIX/lib/vst3, PREFIX/lib/lv2,
+# PREFIX/lib/clap, PREFIX/bin, PREFIX/share/man), otherwise for the user (~/.vst, ~/.vst3, ~/.lv2, ~/.clap,
+# ~/.local/bin, ~/.local/share/man). An empty PREFIX
 # asks for the user's folders even as root; DESTDIR stages the whole tree elsewhere.
 ifeq ($(origin PREFIX),undefined)
   INSTALL_LAYOUT :=
@@ -29,9 +30,9 @@ else
 endif
 INSTALL_SH = DESTDIR='$(DESTDIR)' packaging/install.sh $(INSTALL_LAYOUT)
 # What is installed, and so all that `make install` builds: the plug-in, the host, the LV2 bundle, the manual
-# page and the CLAP library.
+# page, the CLAP library and the VST 3 bundle.
 INSTALLED_TARGETS := resonance_plugin resonance_host resonance_lv2 resonance_lv2_ui resonance_lv2_data resonance_man \
-  resonance_clap
+  resonance_clap resonance_vst3
 
 .PHONY: all build win32 win64 clang dist dist-test check-reproducible test stress tsan demo bench resources deps clean install install-files uninstall
 
@@ -72,9 +73,9 @@ dist:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED_TARGETS)
 	$(call windows_configure,win32)
-	cmake --build $(WIN32_BUILD) -j $(JOBS) --target resonance_plugin resonance_clap
+	cmake --build $(WIN32_BUILD) -j $(JOBS) --target resonance_plugin resonance_clap resonance_vst3
 	$(call windows_configure,win64)
-	cmake --build $(WIN64_BUILD) -j $(JOBS) --target resonance_plugin resonance_clap
+	cmake --build $(WIN64_BUILD) -j $(JOBS) --target resonance_plugin resonance_clap resonance_vst3
 	rm -rf $(DIST)
 	packaging/dist.sh . $(BUILD) $(WIN32_BUILD) $(WIN64_BUILD) $(DIST)
 

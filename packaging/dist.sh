@@ -26,7 +26,9 @@ umask 022
 
 for file in "$build_dir/resonance.so" "$build_dir/resonance" "$build_dir/plugins/lv2/resonance.lv2/manifest.ttl" \
   "$build_dir/resonance.1" "$build_dir/Resonance.clap" "$win32_dir/resonance.dll" "$win64_dir/resonance.dll" \
-  "$win32_dir/Resonance.clap" "$win64_dir/Resonance.clap"; do
+  "$win32_dir/Resonance.clap" "$win64_dir/Resonance.clap" "$build_dir/Resonance.vst3/Contents/x86_64-linux/Resonance.so" \
+  "$win32_dir/Resonance.vst3/Contents/x86-win/Resonance.vst3" \
+  "$win64_dir/Resonance.vst3/Contents/x86_64-win/Resonance.vst3"; do
   [ -f "$file" ] || { echo "dist: $file is missing; build it first (make dist does)" >&2; exit 1; }
 done
 for tool in dpkg-deb dpkg-shlibdeps help2man zip gzip strip; do
@@ -94,7 +96,8 @@ gzip_into "$stage/changelog.Debian" "$doc/changelog.Debian.gz"
 mkdir -p "$stage/shlibs/debian"
 printf 'Source: resonance\n\nPackage: resonance\nArchitecture: amd64\n' >"$stage/shlibs/debian/control"
 depends=$(cd "$stage/shlibs" && dpkg-shlibdeps -O -e"$root/usr/bin/resonance" -e"$root/usr/lib/vst/Resonance.so" \
-  -e"$root/usr/lib/clap/Resonance.clap" -e"$root/usr/lib/lv2/resonance.lv2/resonance_lv2.so" -e"$root/usr/lib/lv2/resonance.lv2/resonance_lv2_ui.so" |
+  -e"$root/usr/lib/clap/Resonance.clap" -e"$root/usr/lib/lv2/resonance.lv2/resonance_lv2.so" -e"$root/usr/lib/lv2/resonance.lv2/resonance_lv2_ui.so" \
+  -e"$root/usr/lib/vst3/Resonance.vst3/Contents/x86_64-linux/Resonance.so" |
   sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || { echo "dist: dpkg-shlibdeps computed no dependencies" >&2; exit 1; }
 
@@ -129,6 +132,10 @@ for f in "$build_dir"/plugins/lv2/resonance.lv2/*; do
   case "$f" in *.so) mode=755 ;; *) mode=644 ;; esac
   install -m $mode "$f" "$tree/resonance.lv2/$(basename "$f")"
 done
+install -D -m 755 "$build_dir/Resonance.vst3/Contents/x86_64-linux/Resonance.so" \
+  "$tree/Resonance.vst3/Contents/x86_64-linux/Resonance.so"
+install -D -m 644 "$build_dir/Resonance.vst3/Contents/Resources/moduleinfo.json" \
+  "$tree/Resonance.vst3/Contents/Resources/moduleinfo.json"
 strip_tree 755 "$tree"
 install -m 644 "$source_dir/README.md" "$source_dir/LICENSE" "$source_dir/CHANGELOG.md" "$tree/"
 install -m 755 "$packaging/install.sh" "$tree/install.sh"
@@ -147,6 +154,12 @@ strip_dll i686-w64-mingw32-strip "$win32_dir/resonance.dll" "$windows/x86/Resona
 strip_dll x86_64-w64-mingw32-strip "$win64_dir/resonance.dll" "$windows/x64/Resonance.dll"
 strip_dll i686-w64-mingw32-strip "$win32_dir/Resonance.clap" "$windows/x86/Resonance.clap"
 strip_dll x86_64-w64-mingw32-strip "$win64_dir/Resonance.clap" "$windows/x64/Resonance.clap"
+# The VST 3 bundle with both Windows modules, each in the folder of its platform, as 32- and 64-bit hosts look.
+vst3=$windows/Resonance.vst3/Contents
+strip_dll i686-w64-mingw32-strip "$win32_dir/Resonance.vst3/Contents/x86-win/Resonance.vst3" "$vst3/x86-win/Resonance.vst3"
+strip_dll x86_64-w64-mingw32-strip "$win64_dir/Resonance.vst3/Contents/x86_64-win/Resonance.vst3" \
+  "$vst3/x86_64-win/Resonance.vst3"
+install -D -m 644 "$win64_dir/Resonance.vst3/Contents/Resources/moduleinfo.json" "$vst3/Resources/moduleinfo.json"
 # Texts for Windows: CRLF line ends, names Notepad opens.
 crlf_into() { sed 's/\r*$/\r/' "$1" >"$2"; chmod 644 "$2"; }
 sed "s/@VERSION@/$version/" "$packaging/windows/README.txt" >"$stage/README.txt"

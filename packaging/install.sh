@@ -5,11 +5,12 @@
 #
 #   ./install.sh [--user | --system | --prefix DIR] [--uninstall]
 #
-#   --user        ~/.vst/Resonance.so, ~/.lv2/resonance.lv2/, ~/.clap/Resonance.clap, ~/.local/bin/resonance,
-#                 ~/.local/share/man/man1/
-#   --system      /usr/local/lib/vst/, /usr/local/lib/lv2/, /usr/local/lib/clap/, /usr/local/bin/resonance,
-#                 /usr/local/share/man/man1/
-#   --prefix DIR  the system layout under DIR (DIR/lib/vst, DIR/lib/lv2, DIR/lib/clap, DIR/bin, DIR/share/man/man1)
+#   --user        ~/.vst/Resonance.so, ~/.vst3/Resonance.vst3/, ~/.lv2/resonance.lv2/, ~/.clap/Resonance.clap,
+#                 ~/.local/bin/resonance, ~/.local/share/man/man1/
+#   --system      /usr/local/lib/vst/, /usr/local/lib/vst3/, /usr/local/lib/lv2/, /usr/local/lib/clap/,
+#                 /usr/local/bin/resonance, /usr/local/share/man/man1/
+#   --prefix DIR  the system layout under DIR (DIR/lib/vst, DIR/lib/vst3, DIR/lib/lv2, DIR/lib/clap, DIR/bin,
+#                 DIR/share/man/man1)
 #   --uninstall   removes what the last installation to the same folders made, and nothing else
 #
 # Without a choice it installs system-wide when run as root, for the user otherwise. DESTDIR, when set,
@@ -20,7 +21,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-help() { sed -n '6,13s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
+help() { sed -n '6,14s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
 usage() { help >&2; exit 2; }
 
 prefix=
@@ -49,15 +50,16 @@ fi
 # ---- Where each thing goes -----------------------------------------------------------------------------
 # Every VST 2 host on Linux that we know (Ardour, Audacity, Qtractor, REAPER, Bitwig, Carla) scans PREFIX/lib/vst
 # for /usr and /usr/local, and most scan ~/.vst; one folder each, so no host lists the plug-in twice. CLAP hosts
-# scan ~/.clap and /usr/lib/clap (Qtractor's default), and PREFIX/lib/clap when CLAP_PATH names it.
+# scan ~/.clap and /usr/lib/clap (Qtractor's default), and PREFIX/lib/clap when CLAP_PATH names it. VST 3 hosts
+# on Linux scan ~/.vst3, /usr/local/lib/vst3 and /usr/lib/vst3, the folders the format names.
 if [ "$layout" = system ]; then
   vst_dir=$prefix/lib/vst lv2_dir=$prefix/lib/lv2 bin_dir=$prefix/bin man_dir=$prefix/share/man/man1
-  clap_dir=$prefix/lib/clap
+  clap_dir=$prefix/lib/clap vst3_dir=$prefix/lib/vst3
   manifest=$prefix/share/resonance/install-manifest
 else
   [ -n "${HOME:-}" ] || { echo "install.sh: HOME is not set" >&2; exit 1; }
   vst_dir=$HOME/.vst lv2_dir=$HOME/.lv2 bin_dir=$HOME/.local/bin man_dir=$HOME/.local/share/man/man1
-  clap_dir=$HOME/.clap
+  clap_dir=$HOME/.clap vst3_dir=$HOME/.vst3
   manifest=$HOME/.local/share/resonance/install-manifest
 fi
 dest=${DESTDIR:-}
@@ -65,11 +67,11 @@ dest=${DESTDIR:-}
 # ---- Where each thing comes from: the unpacked archive, or a build tree --------------------------------
 if [ -n "$build" ]; then
   from_plugin=$build/resonance.so from_host=$build/resonance from_bundle=$build/plugins/lv2/resonance.lv2
-  from_manual=$build/resonance.1 from_clap=$build/Resonance.clap
+  from_manual=$build/resonance.1 from_clap=$build/Resonance.clap from_vst3=$build/Resonance.vst3
   where="the build tree $build (make install builds it)"
 else
   from_plugin=$here/Resonance.so from_host=$here/resonance from_bundle=$here/resonance.lv2
-  from_manual=$here/resonance.1 from_clap=$here/Resonance.clap
+  from_manual=$here/resonance.1 from_clap=$here/Resonance.clap from_vst3=$here/Resonance.vst3
   where="$here; run it from the unpacked archive"
 fi
 
@@ -83,7 +85,8 @@ uninstall() {
 
 if [ "$action" = uninstall ]; then uninstall; exit 0; fi
 
-for f in "$from_plugin" "$from_host" "$from_bundle/manifest.ttl" "$from_manual" "$from_clap"; do
+for f in "$from_plugin" "$from_host" "$from_bundle/manifest.ttl" "$from_manual" "$from_clap" \
+  "$from_vst3/Contents/Resources/moduleinfo.json"; do
   [ -f "$f" ] || { echo "install.sh: $f is missing from $where" >&2; exit 1; }
 done
 # Installing again first removes the last installation, so its list stays whole.
@@ -120,6 +123,11 @@ for f in "$from_bundle"/*; do
 done
 put "$from_manual" "$man_dir/resonance.1" 644
 put "$from_clap" "$clap_dir/Resonance.clap" 755
+# The VST 3 bundle as it is: its module in the folder of its platform, its module information.
+while IFS= read -r f; do
+  case "$f" in *.so) mode=755 ;; *) mode=644 ;; esac
+  put "$from_vst3/$f" "$vst3_dir/Resonance.vst3/$f" $mode
+done < <(cd "$from_vst3" && find . -type f -printf '%P\n' | sort)
 
 if [ "$keep_manifest" = yes ]; then
   folder "$(dirname "$manifest")"

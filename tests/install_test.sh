@@ -58,6 +58,11 @@ check_case() {
   clap=${clap%vst}clap/Resonance.clap
   cmp -s "$build_dir/Resonance.clap" "$clap" && [ -x "$clap" ] ||
     { echo "FAIL ($name): the CLAP library is not at $clap"; failures=$((failures + 1)); }
+  # The VST 3 bundle likewise: ~/.vst3 beside ~/.vst, PREFIX/lib/vst3 beside PREFIX/lib/vst.
+  local vst3
+  vst3=$(dirname "$plugin")3/Resonance.vst3
+  diff -r "$build_dir/Resonance.vst3" "$vst3" >/dev/null && [ -x "$vst3/Contents/x86_64-linux/Resonance.so" ] ||
+    { echo "FAIL ($name): the VST 3 bundle is not at $vst3"; failures=$((failures + 1)); }
   if ! HOME=$home run_make uninstall "$@"; then
     echo "FAIL ($name): make uninstall $*"; failures=$((failures + 1)); return
   fi

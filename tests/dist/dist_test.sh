@@ -110,12 +110,14 @@ dpkg-deb -x "$package" "$tree"
   fail "the package's CLAP library exports more or less than clap_entry"
 "$source_dir/tests/check_exports.sh" "$tree/usr/lib/vst/Resonance.so" ||
   fail "the package's VST 2 plug-in exports more or less than its entry points"
+"$source_dir/tests/check_exports.sh" "$tree/usr/lib/vst3/Resonance.vst3/Contents/x86_64-linux/Resonance.so" \
+  GetPluginFactory ModuleEntry ModuleExit || fail "the package's VST 3 module exports more or less than its entry points"
 "$source_dir/tests/check_exports.sh" "$tree/usr/lib/lv2/resonance.lv2/resonance_lv2.so" lv2_descriptor ||
   fail "the package's LV2 plug-in exports more or less than lv2_descriptor"
 "$source_dir/tests/check_exports.sh" "$tree/usr/lib/lv2/resonance.lv2/resonance_lv2_ui.so" lv2ui_descriptor ||
   fail "the package's LV2 UI exports more or less than lv2ui_descriptor"
 for f in usr/bin/resonance usr/lib/vst/Resonance.so usr/lib/clap/Resonance.clap usr/lib/lv2/resonance.lv2/resonance_lv2.so \
-  usr/lib/lv2/resonance.lv2/resonance_lv2_ui.so; do
+  usr/lib/lv2/resonance.lv2/resonance_lv2_ui.so usr/lib/vst3/Resonance.vst3/Contents/x86_64-linux/Resonance.so; do
   check_binary_paths "$tree/$f" "the package's /$f"
 done
 manual=$(zcat "$tree/usr/share/man/man1/resonance.1.gz")
@@ -154,9 +156,13 @@ same_list "the archive's members" "$(expected archive_members.txt)" \
 mkdir -p "$work/unpacked"
 tar -C "$work/unpacked" -xzf "$archive"
 unpacked=$work/unpacked/$linux
-for f in Resonance.so Resonance.clap resonance resonance.lv2/resonance_lv2.so resonance.lv2/resonance_lv2_ui.so; do
+for f in Resonance.so Resonance.clap resonance resonance.lv2/resonance_lv2.so resonance.lv2/resonance_lv2_ui.so \
+  Resonance.vst3/Contents/x86_64-linux/Resonance.so; do
   check_binary_paths "$unpacked/$f" "the archive's $f"
 done
+cmp -s "$unpacked/Resonance.vst3/Contents/x86_64-linux/Resonance.so" \
+  "$tree/usr/lib/vst3/Resonance.vst3/Contents/x86_64-linux/Resonance.so" ||
+  fail "the archive's VST 3 module is not the package's"
 cmp -s "$unpacked/Resonance.clap" "$tree/usr/lib/clap/Resonance.clap" ||
   fail "the archive's CLAP library is not the package's"
 cmp -s "$unpacked/Resonance.so" "$tree/usr/lib/vst/Resonance.so" ||
@@ -195,6 +201,7 @@ stage=$work/stage
 mkdir -p "$stage"
 if DESTDIR=$stage "$unpacked/install.sh" --prefix /opt/resonance >"$work/install.log" 2>&1; then
   for f in lib/vst/Resonance.so lib/clap/Resonance.clap bin/resonance lib/lv2/resonance.lv2/manifest.ttl \
+    lib/vst3/Resonance.vst3/Contents/x86_64-linux/Resonance.so lib/vst3/Resonance.vst3/Contents/Resources/moduleinfo.json \
     share/resonance/install-manifest; do
     [ -f "$stage/opt/resonance/$f" ] || fail "install.sh --prefix put no $f"
   done
@@ -230,6 +237,10 @@ check_dll x86/Resonance.dll pei-i386 i386 i686-w64-mingw32-objdump
 check_dll x64/Resonance.dll pei-x86-64 'i386:x86-64' x86_64-w64-mingw32-objdump
 check_dll x86/Resonance.clap pei-i386 i386 i686-w64-mingw32-objdump clap_entry
 check_dll x64/Resonance.clap pei-x86-64 'i386:x86-64' x86_64-w64-mingw32-objdump clap_entry
+check_dll Resonance.vst3/Contents/x86-win/Resonance.vst3 pei-i386 i386 i686-w64-mingw32-objdump \
+  GetPluginFactory InitDll ExitDll
+check_dll Resonance.vst3/Contents/x86_64-win/Resonance.vst3 pei-x86-64 'i386:x86-64' x86_64-w64-mingw32-objdump \
+  GetPluginFactory InitDll ExitDll
 grep -q $'\r$' "$work/windows/README.txt" || fail "README.txt has no Windows line ends"
 
 # ---- The package installed (root only) ---------------------------------------------------------------
@@ -267,10 +278,14 @@ else
     mkdir -p "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME"
     LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 60 /usr/lib/ardour7/ardour-vst-scanner -f /usr/lib/vst/Resonance.so \
       >"$work/scan.log" 2>&1 || fail "Ardour's VST scanner failed on /usr/lib/vst/Resonance.so"
-    env -u LXVST_PATH timeout 120 stdbuf -oL ardour7-lua "$here/list_plugins.lua" "$work/session" \
+    LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 60 /usr/lib/ardour7/ardour-vst3-scanner -f /usr/lib/vst3/Resonance.vst3 \
+      >>"$work/scan.log" 2>&1 || fail "Ardour's VST 3 scanner failed on /usr/lib/vst3/Resonance.vst3"
+    env -u LXVST_PATH -u VST3_PATH timeout 120 stdbuf -oL ardour7-lua "$here/list_plugins.lua" "$work/session" \
       >"$work/ardour.log" 2>&1
     grep -qxF "LXVST Resonance /usr/lib/vst/Resonance.so" "$work/ardour.log" ||
       { fail "Ardour, with no LXVST_PATH, does not list the plug-in in /usr/lib/vst:"; cat "$work/scan.log" "$work/ardour.log"; }
+    grep -q "^VST3 Resonance /usr/lib/vst3/Resonance.vst3" "$work/ardour.log" ||
+      { fail "Ardour, with no VST3_PATH, does not list the VST 3 bundle in /usr/lib/vst3:"; cat "$work/scan.log" "$work/ardour.log"; }
     unset XDG_CACHE_HOME XDG_CONFIG_HOME
   else
     fail "dpkg -i failed:"; cat "$work/dpkg.log"
@@ -281,7 +296,7 @@ else
     dpkg-query -W -f='${Status}' resonance 2>/dev/null | grep -q 'install ok' && fail "dpkg -r left the package installed"
     left=$(sed -n 's/^[^d][^ ]* [^ ]* \.\(.*\)/\1/p' "$here/package_files.txt" | while IFS= read -r f; do
       [ ! -e "$f" ] || echo "$f"; done)
-    for d in /usr/lib/lv2/resonance.lv2 /usr/share/doc/resonance; do [ ! -e "$d" ] || left+=" $d"; done
+    for d in /usr/lib/lv2/resonance.lv2 /usr/lib/vst3/Resonance.vst3 /usr/share/doc/resonance; do [ ! -e "$d" ] || left+=" $d"; done
     [ -z "$left" ] || fail "dpkg -r left files of the package: $left"
   else
     fail "dpkg -r failed:"; cat "$work/dpkg.log"
