@@ -99,7 +99,7 @@ struct Malformed {
 };
 
 TEST(EffectState, RefusesWhatIsNotAVersionOneStreamAndChangesNothing) {
-  const std::size_t name0 = kProgramOffset + 28;
+  constexpr std::size_t name0 = kProgramOffset + 28;
   const Malformed cases[] = {
       {"empty", [](Bytes& b) { b.clear(); }},
       {"one byte short", [](Bytes& b) { b.pop_back(); }},
@@ -114,8 +114,8 @@ TEST(EffectState, RefusesWhatIsNotAVersionOneStreamAndChangesNothing) {
       {"bypass -1", [](Bytes& b) { putWord(b, 12, 0xffffffffu); }},
       {"a NaN", [](Bytes& b) { putWord(b, kProgramOffset + 5 * kProgramSize + 8, 0x7fc00000u); }},
       {"an infinity", [](Bytes& b) { putWord(b, kProgramOffset + 4, floatBits(-std::numeric_limits<float>::infinity())); }},
-      {"a name without its zero", [name0](Bytes& b) { std::memset(b.data() + name0, 'a', 32); }},
-      {"bytes after a name's zero", [name0](Bytes& b) { b[name0 + 20] = 'z'; }},
+      {"a name without its zero", [](Bytes& b) { std::memset(b.data() + name0, 'a', 32); }},
+      {"bytes after a name's zero", [](Bytes& b) { b[name0 + 20] = 'z'; }},
   };
   const EffectState before = edited();
   const Bytes good = written(factoryEffectState());
