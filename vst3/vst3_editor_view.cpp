@@ -1,5 +1,6 @@
 #include "vst3_editor_view.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "frame.h"
@@ -39,7 +40,11 @@ const char* const kPlatformType = vst3::kPlatformTypeX11EmbedWindowID;
 
 }  // namespace
 
-Vst3EditorView::Vst3EditorView(ResonanceVst3& effect) : effect(effect) { effect.addRef(); }
+Vst3EditorView::Vst3EditorView(ResonanceVst3& effect) : effect(effect) {
+  effect.addRef();
+  // The size a host asks before it attaches the view is that of the zoom and desktop that apply now.
+  if (!effect.face().isOpen()) effect.face().refreshScale();
+}
 
 Vst3EditorView::~Vst3EditorView() {
   removed();
@@ -49,7 +54,10 @@ Vst3EditorView::~Vst3EditorView() {
 vst3::tresult VST3_CALL Vst3EditorView::queryInterface(const vst3::TUID iid, void** object) {
   if (object == nullptr) return vst3::kInvalidArgument;
   void* found = nullptr;
-  if (vst3::kFUnknownIid.is(iid) || vst3::kIPlugViewIid.is(iid)) found = static_cast<vst3::IPlugView*>(this);
+  if (vst3::kFUnknownIid.is(iid) || vst3::kIPlugViewIid.is(iid))
+    found = static_cast<vst3::IPlugView*>(this);
+  else if (vst3::kIPlugViewContentScaleSupportIid.is(iid))
+    found = static_cast<vst3::IPlugViewContentScaleSupport*>(this);
 #if !defined(_WIN32)
   else if (vst3::kITimerHandlerIid.is(iid))
     found = static_cast<vst3::ITimerHandler*>(this);
@@ -78,10 +86,16 @@ vst3::tresult VST3_CALL Vst3EditorView::attached(void* parent, vst3::FIDString t
   if (parent == nullptr || isPlatformTypeSupported(type) != vst3::kResultTrue) return vst3::kResultFalse;
   removed();
   ResonanceView& face = effect.face();
+  // The user's zoom asks the host's frame for the new size; the face takes it only when the host did.
+  face.setSizeRequest([this](std::int32_t width, std::int32_t height) {
+    vst3::ViewRect size{0, 0, width, height};
+    return frame != nullptr && frame->resizeView(this, &size) == vst3::kResultTrue;
+  });
   face.open(parent);
   // The view falls back to offscreen where no window can be made in the parent: no use to a host.
   if (!face.isOpen() || face.nativeWindow() == 0) {
     face.close();
+    face.setSizeRequest(nullptr);
     return vst3::kResultFalse;
   }
   open = true;
@@ -116,7 +130,10 @@ vst3::tresult VST3_CALL Vst3EditorView::removed() {
     runLoop = nullptr;
   }
 #endif
-  if (open) effect.face().close();
+  if (open) {
+    effect.face().close();
+    effect.face().setSizeRequest(nullptr);
+  }
   open = false;
   return vst3::kResultOk;
 }
@@ -158,6 +175,18 @@ vst3::tresult VST3_CALL Vst3EditorView::checkSizeConstraint(vst3::ViewRect* rect
   rect->right = rect->left + size.right;
   rect->bottom = rect->top + size.bottom;
   return vst3::kResultTrue;
+}
+
+vst3::tresult VST3_CALL Vst3EditorView::setContentScaleFactor(float factor) {
+  if (!(factor > 0.0f) || !std::isfinite(factor)) return vst3::kResultFalse;
+  ResonanceView& face = effect.face();
+  const std::int32_t width = face.width(), height = face.height();
+  face.setScaleFactor(factor);
+  if (open && frame != nullptr && (face.width() != width || face.height() != height)) {
+    vst3::ViewRect size{0, 0, face.width(), face.height()};
+    frame->resizeView(this, &size);
+  }
+  return vst3::kResultOk;
 }
 
 #if !defined(_WIN32)

@@ -1,5 +1,6 @@
 // The editor as a VST 3 view: the effect's one editor opened in the host's window ("X11EmbedWindowID" on Linux,
-// "HWND" on Windows), 320 × 225. On Linux it is driven by the host's run loop from its frame: a timer for the
+// "HWND" on Windows), 320 × 225 at 100 %, larger at the host's content scale or the user's zoom, which asks the
+// host through its frame (resizeView). On Linux it is driven by the host's run loop from its frame: a timer for the
 // editor's idle and a watch on the editor's X connection for its input, with no thread of its own; on Windows a
 // timer of the user-interface thread calls the idle. Every method runs on the host's user-interface thread.
 #pragma once
@@ -10,7 +11,8 @@
 
 class ResonanceVst3;
 
-class Vst3EditorView final : public vst3::IPlugView
+class Vst3EditorView final : public vst3::IPlugView,
+                             public vst3::IPlugViewContentScaleSupport
 #if !defined(_WIN32)
     ,
                              public vst3::ITimerHandler,
@@ -40,6 +42,9 @@ class Vst3EditorView final : public vst3::IPlugView
   vst3::tresult VST3_CALL setFrame(vst3::IPlugFrame* frame) override;
   vst3::tresult VST3_CALL canResize() override;
   vst3::tresult VST3_CALL checkSizeConstraint(vst3::ViewRect* rect) override;
+  // The host's factor for the screen the view is on: the face is drawn at the painted set nearest it (100, 150
+  // or 200 %), and an open view asks the host's frame for its new size.
+  vst3::tresult VST3_CALL setContentScaleFactor(float factor) override;
 
 #if !defined(_WIN32)
   // The run loop's timer and the watch on the X connection: the editor's idle (input, redraws).

@@ -44,7 +44,10 @@ class TestFrame final : public Uncounted<vst3::IPlugFrame>, public Uncounted<vst
     ++runLoopsGivenBack;
     return 1;
   }
-  vst3::tresult VST3_CALL resizeView(vst3::IPlugView*, vst3::ViewRect*) override { return vst3::kResultFalse; }
+  vst3::tresult VST3_CALL resizeView(vst3::IPlugView*, vst3::ViewRect* size) override {
+    resizes.push_back(*size);
+    return vst3::kResultTrue;
+  }
   vst3::tresult VST3_CALL registerEventHandler(vst3::IEventHandler* handler, vst3::FileDescriptor fd) override {
     handlers.push_back({handler, fd});
     return vst3::kResultOk;
@@ -72,6 +75,7 @@ class TestFrame final : public Uncounted<vst3::IPlugFrame>, public Uncounted<vst
     vst3::ITimerHandler* handler;
     vst3::TimerInterval period;
   };
+  std::vector<vst3::ViewRect> resizes;
   std::vector<Watch> handlers;
   std::vector<Timer> timers;
   int runLoopsHandedOut = 0;
@@ -175,6 +179,32 @@ TEST_F(Vst3EditorOnX11, ShowsTheVst2EditorsPixelsFollowsTheHostAndReportsClicks)
   EXPECT_TRUE(frame.handlers.empty());
   EXPECT_EQ(frame.runLoopsGivenBack, frame.runLoopsHandedOut);
   EXPECT_TRUE(display.childrenOnceThereAre(vst3Parent, 0).empty());
+}
+
+// The host's content scale: the face is drawn at the nearest painted set and asks the host's frame for its size.
+TEST_F(Vst3EditorOnX11, TakesTheHostsContentScale) {
+  const XWindowId parent = display.makeTopLevel(2 * kWidth, 2 * kHeight);
+  vst3::IPlugView* view = open(parent);
+  ASSERT_NE(view, nullptr);
+  vst3::IPlugViewContentScaleSupport* scale = nullptr;
+  ASSERT_EQ(view->queryInterface(vst3::kIPlugViewContentScaleSupportIid.data(), reinterpret_cast<void**>(&scale)),
+            vst3::kResultOk);
+  EXPECT_EQ(scale->setContentScaleFactor(0.0f), vst3::kResultFalse);
+  ASSERT_EQ(scale->setContentScaleFactor(2.0f), vst3::kResultOk);
+  ASSERT_EQ(frame.resizes.size(), 1u);
+  EXPECT_EQ(frame.resizes[0].right - frame.resizes[0].left, 2 * kWidth);
+  EXPECT_EQ(frame.resizes[0].bottom - frame.resizes[0].top, 2 * kHeight);
+  vst3::ViewRect size{};
+  ASSERT_EQ(view->getSize(&size), vst3::kResultOk);
+  EXPECT_EQ(size.right, 2 * kWidth);
+  EXPECT_EQ(size.bottom, 2 * kHeight);
+  EXPECT_EQ(view->onSize(&size), vst3::kResultOk);
+  tick();
+  const std::vector<XWindowId> children = display.childrenOnceThereAre(parent, 1);
+  ASSERT_EQ(children.size(), 1u);
+  EXPECT_EQ(display.pixels(children[0], 2 * kWidth, 2 * kHeight).size(), static_cast<std::size_t>(4 * kWidth * kHeight));
+  scale->release();
+  close(view);
 }
 
 TEST_F(Vst3EditorOnX11, ManyOpeningsLeaveNothingBehind) {
