@@ -13,6 +13,7 @@
 
 #include "fake_host.h"
 #include "resonance_parameter.h"
+#include "same_elements.h"
 #include "stereo.h"
 
 namespace {
@@ -36,10 +37,6 @@ long firstNonFinite(const Stereo& s) {
   for (size_t i = 0; i < s.left.size(); ++i)
     if (!std::isfinite(s.left[i]) || !std::isfinite(s.right[i])) return long(i);
   return -1;
-}
-
-bool sameBits(const Stereo& a, const Stereo& b) {
-  return a.left == b.left && a.right == b.right;
 }
 
 }  // namespace
@@ -77,7 +74,7 @@ TEST(Recovery, ANonFiniteInputSampleExcitesNoString) {
         call(poisoned, after, out, 20000);
         call(bypassedOnce, after, twinOut, 20000);
         EXPECT_EQ(firstNonFinite(out), -1) << bad << " channel " << channel;
-        EXPECT_TRUE(sameBits(out, twinOut)) << bad << " channel " << channel;
+        EXPECT_TRUE(sameSamples(out, twinOut)) << bad << " channel " << channel;
       }
     }
   }
@@ -108,7 +105,7 @@ TEST(Recovery, AHugeFiniteSampleLeavesNothingToOverflowLater) {
         poisoned.processReplacing(silence.ptr(), out.ptr(), 512);
         bypassedOnce.processReplacing(silence.ptr(), twinOut.ptr(), 512);
         ASSERT_EQ(firstNonFinite(out), -1) << huge << " at " << rate << " Hz, block " << k;
-        ASSERT_TRUE(sameBits(out, twinOut)) << huge << " at " << rate << " Hz, block " << k;
+        ASSERT_TRUE(sameSamples(out, twinOut)) << huge << " at " << rate << " Hz, block " << k;
       }
     }
   }
@@ -172,7 +169,7 @@ TEST(Recovery, ValuesFarOutsideZeroToOneAreKeptAndAppliedAtTheNearerEnd) {
         host.processReplacing(next.ptr(), out.ptr(), 4096);
         twin.processReplacing(next.ptr(), twinOut.ptr(), 4096);
         ASSERT_EQ(firstNonFinite(out), -1) << "block " << block;
-        ASSERT_TRUE(sameBits(out, twinOut)) << "block " << block;
+        ASSERT_TRUE(sameSamples(out, twinOut)) << "block " << block;
         if (block == 1) {
           for (FakeHost* h : {&host, &twin}) h->setParameter(index, sane);
         }

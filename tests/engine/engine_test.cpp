@@ -10,6 +10,7 @@
 #include "fake_host.h"
 #include "resonance_parameter.h"
 #include "plain_transcription.h"
+#include "same_elements.h"
 #include "stereo.h"
 
 namespace {
@@ -273,8 +274,7 @@ TEST(Processing, SuspendSilencesAndRewindsTheBank) {
   Stereo a(3000), b(3000);
   used.processReplacing(noise.ptr(), a.ptr(), 3000);
   fresh.processReplacing(noise.ptr(), b.ptr(), 3000);
-  EXPECT_EQ(a.left, b.left) << "after a reset the effect sounds like a new one";
-  EXPECT_EQ(a.right, b.right);
+  EXPECT_TRUE(sameSamples(a, b)) << "after a reset the effect sounds like a new one";
 }
 
 TEST(Processing, ZeroOrNegativeFramesChangeNothing) {

@@ -6,6 +6,7 @@
 
 #include "fake_host.h"
 #include "resonance_parameter.h"
+#include "same_elements.h"
 #include "stereo.h"
 
 TEST(PluginEntry, RecordAsTheHostReadsItAfterLoading) {
@@ -198,8 +199,7 @@ TEST(Dispatcher, BlockSizeChangesNothingThatSounds) {
   EXPECT_EQ(told.getParameter(kBypass), 0.0f);
   told.processReplacing(noise.ptr(), a.ptr(), 3000);
   untold.processReplacing(noise.ptr(), b.ptr(), 3000);
-  EXPECT_EQ(a.left, b.left);
-  EXPECT_EQ(a.right, b.right);
+  EXPECT_TRUE(sameSamples(a, b));
 }
 
 // What effMainsChanged does to Bypass and the sound is suspend_bypass_test's.

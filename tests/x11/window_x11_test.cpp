@@ -17,6 +17,7 @@
 #include "draw_context.h"
 #include "frame.h"
 #include "gui_fixtures.h"
+#include "same_elements.h"
 #include "window_x11.h"
 
 #include "test_display.h"
@@ -129,13 +130,13 @@ TEST_F(WindowX11, ShowsTheFramesPixelsAndRepaintsAllOfThemOnExpose) {
   EXPECT_EQ(display.children(parent), std::vector<XWindowId>{test.window()->getWindowId()});
   test.idle(display);
   const XWindowId child = test.window()->getWindowId();
-  EXPECT_EQ(display.pixels(child, kWidth, kHeight), test.framePixels());
+  EXPECT_TRUE(sameElements(display.pixels(child, kWidth, kHeight), test.framePixels()));
 
   // Another client paints over the window; the server asks for a repaint, which restores every pixel.
   display.fill(child, 0, 0, kWidth, kHeight, 0x00ff00);
   XClearArea(display.display(), child, 0, 0, 0, 0, True);
   test.idle(display);
-  EXPECT_EQ(display.pixels(child, kWidth, kHeight), test.framePixels());
+  EXPECT_TRUE(sameElements(display.pixels(child, kWidth, kHeight), test.framePixels()));
 }
 
 TEST_F(WindowX11, IdlePresentsOnlyWhatChangedAndSendsNothingWhenNothingDid) {
@@ -177,7 +178,7 @@ TEST(WindowX11Transports, SharedMemoryAndTheConnectionShowTheSamePixelsAndOnlyTh
     EXPECT_EQ(test.window()->sharesMemory(), sharedMemory);
     test.idle(display);
     const XWindowId child = test.window()->getWindowId();
-    EXPECT_EQ(display.pixels(child, kWidth, kHeight), test.framePixels());
+    EXPECT_TRUE(sameElements(display.pixels(child, kWidth, kHeight), test.framePixels()));
 
     const CColor colours[] = {kGrey, kBlue, kRed};
     for (int round = 0; round < 3; ++round) {
@@ -206,7 +207,7 @@ TEST(WindowX11Transports, SharedMemoryAndTheConnectionShowTheSamePixelsAndOnlyTh
 
     XClearArea(display.display(), child, 0, 0, 0, 0, True);
     test.idle(display);
-    EXPECT_EQ(display.pixels(child, kWidth, kHeight), test.framePixels());
+    EXPECT_TRUE(sameElements(display.pixels(child, kWidth, kHeight), test.framePixels()));
   }
 }
 
