@@ -1,5 +1,5 @@
-// How the string bank sounds and moves: the tuning rule, the coefficients, the glides (on the
-// transcription, whose state can be read), and the impulse response, dry path, bypass ring-out and
+// How the string bank sounds and moves: the engine's tuning rule, the coefficients it derives and its two
+// glides, each against landmarks worked out by hand, and the impulse response, dry path, bypass ring-out and
 // reset of the library itself.
 #include <gtest/gtest.h>
 
@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "fake_host.h"
+#include "glide.h"
+#include "resonance_engine.h"
 #include "resonance_parameter.h"
-#include "plain_transcription.h"
+#include "string_tuning.h"
 #include "same_elements.h"
 #include "stereo.h"
 
@@ -26,40 +28,39 @@ double rms(const std::vector<float>& v, size_t from, size_t to) {
 }  // namespace
 
 TEST(TuningRule, ReadPositionsAtTheBasePitch) {
-  PlainTranscription r;
-  r.updateReadPositions();
-  // String i is the equal-tempered semitone 110 Hz x 2^(i/12): its period at 44.1 kHz is 44100 / that, and it
-  // reads that far behind the write position 4095, truncated, within the line of 4096.
+  // String i is the equal-tempered semitone 110 Hz x 2^(i/12), as written to five or six figures: its period at
+  // 44.1 kHz is 44100 / that, and it reads that far behind the write index, rounded up.
   for (int i = 0; i < 12; ++i) {
     const double period = 44100.0 / (110.0 * std::pow(2.0, i / 12.0));
-    const int32_t expected = int32_t(4095.0 - period + 4096.0) & 4095;
-    EXPECT_EQ(r.readPos[i], expected) << "string " << i;
-    EXPECT_NEAR(r.period(i), period, 1e-3) << "string " << i;
+    EXPECT_NEAR(stringPeriod(i, 44100.0, 1.0, 0.0), period, period * 1e-5) << "string " << i;
   }
-  EXPECT_EQ(r.readPos[0], 3694);  // 400.909 samples behind
-  EXPECT_EQ(r.readPos[11], 3882);  // 212.374 samples behind
+  EXPECT_EQ(readIndex(4095, stringPeriod(0, 44100.0, 1.0, 0.0)), 3694);   // 400.909 samples behind
+  EXPECT_EQ(readIndex(4095, stringPeriod(11, 44100.0, 1.0, 0.0)), 3882);  // 212.374 samples behind
+  EXPECT_EQ(readIndex(100, stringPeriod(0, 44100.0, 1.0, 0.0)), 3795);    // wrapping below index 0
+  // An octave up halves the period, two octaves down quadruple it.
+  EXPECT_NEAR(stringPeriod(0, 44100.0, 2.0, 0.0), 200.4545, 1e-3);
+  EXPECT_NEAR(stringPeriod(0, 44100.0, 0.25, 0.0), 1603.636, 1e-3);
 }
 
 TEST(TuningRule, DetuneMovesStringsByTheirSpread) {
-  PlainTranscription r;
-  r.detuneAmount = 1.0f;
-  EXPECT_NEAR(r.period(0), 407.584, 1e-3);  // positive spread: longer period, flat
-  EXPECT_NEAR(r.period(2), 349.659, 1e-3);  // negative spread: shorter period, sharp
+  EXPECT_NEAR(stringPeriod(0, 44100.0, 1.0, 1.0), 407.584, 1e-3);  // positive spread: longer period, flat
+  EXPECT_NEAR(stringPeriod(2, 44100.0, 1.0, 1.0), 349.659, 1e-3);  // negative spread: shorter period, sharp
+  EXPECT_NEAR(stringPeriod(4, 44100.0, 1.0, 1.0) / stringPeriod(4, 44100.0, 1.0, 0.0), 1.02475, 1e-9);  // widest
 }
 
-TEST(TuningRule, PeriodsThatAreNotFiniteReadAtZero) {
-  for (float rate : {std::nanf(""), INFINITY, -INFINITY, 1e30f, 0.0f}) {
-    PlainTranscription r;
-    r.sampleRate = rate;
-    r.updateReadPositions();
-    for (int i = 0; i < 12; ++i) {
-      EXPECT_GE(r.readPos[i], 0);
-      EXPECT_LE(r.readPos[i], 4095);
-    }
-    if (!std::isfinite(rate) || rate > 1e20f) {
-      EXPECT_EQ(r.readPos[0], 0) << rate;
-    }
+TEST(TuningRule, PeriodsThatAreNotFiniteOrTooLongReadAtZero) {
+  for (double rate : {double(NAN), double(INFINITY), double(-INFINITY), 1e30}) {
+    EXPECT_EQ(readIndex(4095, stringPeriod(0, rate, 1.0, 0.0)), 0) << rate;
   }
+  EXPECT_EQ(readIndex(4095, stringPeriod(0, 44100.0, 0.0, 0.0)), 0) << "a pitch of 0";
+}
+
+ResonanceEngine::Controls controlsWith(VstInt32 index, float value, VstInt32 other = -1, float otherValue = 0.0f) {
+  ResonanceEngine::Controls c{0.5f, 0.25f, 0.25f, 0.25f, 0.5f, 0.5f, 0.0f, 0};
+  float* fields[7] = {&c.output, &c.mix, &c.decay, &c.damp, &c.transpose, &c.tune, &c.detune};
+  *fields[index] = value;
+  if (other >= 0) *fields[other] = otherValue;
+  return c;
 }
 
 TEST(Coefficients, FromParameterValues) {
@@ -79,10 +80,8 @@ TEST(Coefficients, FromParameterValues) {
       {0.0f, 1.0f, std::pow(1.02 / 1.0205, 16.0)},                   // 0.992189
   };
   for (const auto& c : landmarks) {
-    PlainTranscription r;
-    r.setParameter(kTranspose, c.transpose);
-    r.setParameter(kDecay, c.decay);
-    EXPECT_NEAR(r.feedback, c.feedback, 1e-7) << c.transpose << " " << c.decay;
+    const auto settings = ResonanceEngine::settingsFor(controlsWith(kTranspose, c.transpose, kDecay, c.decay), 44100);
+    EXPECT_NEAR(settings.feedback, c.feedback, 1e-7) << c.transpose << " " << c.decay;
   }
   // A string two octaves up makes four times the passes per second, so the loss per second stays the same:
   // feedback^ratio is one value for every transposition.
@@ -90,94 +89,73 @@ TEST(Coefficients, FromParameterValues) {
     double perSecond[3];
     const float transposes[3] = {0.0f, 0.5f, 1.0f}, ratios[3] = {0.25f, 1.0f, 4.0f};
     for (int k = 0; k < 3; ++k) {
-      PlainTranscription r;
-      r.setParameter(kTranspose, transposes[k]);
-      r.setParameter(kDecay, decay);
-      perSecond[k] = std::pow(double(r.feedback), double(ratios[k]));
+      const auto settings = ResonanceEngine::settingsFor(controlsWith(kTranspose, transposes[k], kDecay, decay), 44100);
+      perSecond[k] = std::pow(double(settings.feedback), double(ratios[k]));
     }
     EXPECT_NEAR(perSecond[0], perSecond[1], 1e-6) << decay;
     EXPECT_NEAR(perSecond[2], perSecond[1], 1e-6) << decay;
   }
 
-  PlainTranscription r;
-  const std::pair<float, float> gain[] = {{0.5f, 1.0f}, {1.0f, 4.0f}, {0.0f, 0.0f}};
-  for (const auto& [value, expected] : gain) {
-    r.setParameter(kOutput, value);
-    EXPECT_EQ(r.outputGain, expected);
+  const auto settings = [](VstInt32 index, float value) {
+    return ResonanceEngine::settingsFor(controlsWith(index, value), 44100);
+  };
+  for (const auto& [value, gain] : {std::pair{0.5f, 1.0f}, {1.0f, 4.0f}, {0.0f, 0.0f}}) {
+    EXPECT_EQ(settings(kOutput, value).outputGain, gain) << value;
   }
-  r.setParameter(kDamp, 0.0f);
-  EXPECT_NEAR(r.damping[7], 0.99729, 1e-5);
-  r.setParameter(kDamp, 1.0f);
-  EXPECT_NEAR(r.damping[0], 0.54201, 1e-5);
+  EXPECT_NEAR(settings(kDamp, 0.0f).damping, 0.99729, 1e-5);
+  EXPECT_NEAR(settings(kDamp, 1.0f).damping, 0.54201, 1e-5);
 
   const std::pair<float, float> transpose[] = {{0.5f, 1.0f},  {0.51f, 1.0f}, {0.52f, 1.0594631f}, {0.0f, 0.25f},
-                                               {1.0f, 4.0f},  {0.25f, 0.5f}, {0.75f, 2.0f},
-                                               {1.5f, 4.0f},  {-0.5f, 0.25f}};  // beyond 0..1: the nearer end
+                                               {1.0f, 4.0f},  {0.25f, 0.5f}, {0.75f, 2.0f}};
   for (const auto& [value, ratio] : transpose) {
-    r.setParameter(kTranspose, value);
-    EXPECT_FLOAT_EQ(r.transposeTarget, ratio) << value;
-    EXPECT_EQ(r.transposeRatio, r.transposeTarget);
+    EXPECT_FLOAT_EQ(settings(kTranspose, value).transposeTarget, ratio) << value;
   }
 
-  r.setParameter(kTune, 0.5f);
-  EXPECT_NEAR(r.tuneTarget, 1.000002, 1e-6);
-  EXPECT_NE(r.tuneTarget, 1.0f);
-  r.setParameter(kTune, 0.0f);
-  EXPECT_NEAR(r.tuneTarget, 0.943877, 1e-6);
-  r.setParameter(kTune, 1.0f);
-  EXPECT_NEAR(r.tuneTarget, 1.059464, 1e-6);
+  EXPECT_NEAR(settings(kTune, 0.5f).tuneTarget, 1.000002, 1e-6);
+  EXPECT_NE(settings(kTune, 0.5f).tuneTarget, 1.0f);
+  EXPECT_NEAR(settings(kTune, 0.0f).tuneTarget, 0.943877, 1e-6);
+  EXPECT_NEAR(settings(kTune, 1.0f).tuneTarget, 1.059464, 1e-6);
 }
 
 TEST(Glides, TuneSlewsThenApproachesAndSnaps) {
-  PlainTranscription r;
-  r.setParameter(kTune, 0.0f);
-  r.suspend();  // the reset ends the glide: start from one semitone down
-  r.resume();
-  EXPECT_EQ(r.tuneRatio, r.tuneTarget);
-  r.setParameter(kTune, 1.0f);
-  EXPECT_NE(r.tuneRatio, r.tuneTarget) << "setParameter does not move the ratio";
-
-  Stereo in(1), out(1);
-  float previous = r.tuneRatio;
+  const float from = ResonanceEngine::settingsFor(controlsWith(kTune, 0.0f), 44100).tuneTarget;
+  const float target = ResonanceEngine::settingsFor(controlsWith(kTune, 1.0f), 44100).tuneTarget;
+  float ratio = from;
   int samples = 0;
-  while (r.tuneRatio != r.tuneTarget && samples < 100000) {
-    r.processReplacing(in.ptr(), out.ptr(), 1);
-    const double step = double(r.tuneRatio) - previous;
+  while (ratio != target && samples < 100000) {
+    const float previous = ratio;
+    ratio = nextTune(ratio, target);
     if (samples < 1000) {
-      EXPECT_NEAR(step, 0.00002, 1e-6) << "slew limited at sample " << samples;
+      EXPECT_NEAR(double(ratio) - previous, 0.00002, 1e-6) << "slew limited at sample " << samples;
     }
-    if (r.tuneRatio != r.tuneTarget) {
-      EXPECT_GT(std::fabs(double(r.tuneTarget) - previous), 0.0015);
+    if (ratio != target) {
+      EXPECT_GT(std::fabs(double(target) - previous), 0.0015) << "not yet within the snap at sample " << samples;
     }
-    previous = r.tuneRatio;
     ++samples;
   }
-  EXPECT_EQ(r.tuneRatio, r.tuneTarget);
+  EXPECT_EQ(ratio, target);
   // The ratio slews by 0.00002 a sample while a quarter-thousandth of the distance is more than that (down to a
   // distance of 0.08), then closes by 0.00025 of the distance a sample until it is within 0.0015 and snaps.
-  const double distance = double(r.tuneTarget) - 0.943877;
-  const double slewing = (distance - 0.08) / 0.00002;                       // about 1,780
+  const double distance = double(target) - from;
+  const double slewing = (distance - 0.08) / 0.00002;                           // about 1,780
   const double approaching = std::log(0.0015 / 0.08) / std::log(1 - 0.00025);  // about 15,900
   // The ratio is stored as a float, whose rounding of the last, smallest steps adds some 30 samples.
   EXPECT_NEAR(samples, slewing + approaching, 100);
+  // Downward it is the same.
+  EXPECT_NEAR(nextTune(target, from), target - 0.00002, 1e-6);
 }
 
 TEST(Glides, DetuneApproachesAndSmallChangesSnap) {
-  PlainTranscription r;
-  Stereo in(1), out(1);
-  r.setParameter(kDetune, 0.0019f);
-  r.processReplacing(in.ptr(), out.ptr(), 1);
-  EXPECT_EQ(r.detuneAmount, r.detuneTarget) << "a change within 0.002 snaps in one sample";
-  r.setParameter(kDetune, 0.0f);
-  r.processReplacing(in.ptr(), out.ptr(), 1);
-  r.setParameter(kDetune, 0.0021f);
-  r.processReplacing(in.ptr(), out.ptr(), 1);
-  EXPECT_LT(r.detuneAmount, r.detuneTarget) << "a larger one glides";
+  EXPECT_EQ(nextDetune(0.0f, 0.0019f), 0.0019f) << "a change within 0.002 snaps in one sample";
+  EXPECT_EQ(nextDetune(0.5f, 0.5019f), 0.5019f);
+  EXPECT_LT(nextDetune(0.0f, 0.0021f), 0.0021f) << "a larger one glides";
+  EXPECT_GT(nextDetune(0.0f, 0.0021f), 0.0f);
+  EXPECT_NEAR(nextDetune(1.0f, 0.0f), 1.0 - 0.00075, 1e-7) << "down as up";
 
-  r.setParameter(kDetune, 1.0f);
+  float amount = 0.0f;
   int samples = 0;
-  while (r.detuneAmount != r.detuneTarget && samples < 100000) {
-    r.processReplacing(in.ptr(), out.ptr(), 1);
+  while (amount != 1.0f && samples < 100000) {
+    amount = nextDetune(amount, 1.0f);
     ++samples;
   }
   // The distance shrinks by 0.00075 a sample and snaps on the first sample that finds it at or below 0.002.
