@@ -100,6 +100,7 @@ bench:
 	$(BUILD)/bench/window_x11_bench
 	$(BUILD)/bench/lv2_bench
 	$(BUILD)/bench/clap_bench
+	$(BUILD)/bench/vst3_bench
 	$(BUILD)/bench/peer_bench
 
 test:
