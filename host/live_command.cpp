@@ -177,7 +177,8 @@ int runLive(const CommandLine& line, const std::string& pluginPath, const volati
     // A session may run where there is no display: its editor then starts hidden.
     if (wantEditor) {
       try {
-        editor.open(clientName);
+        // JACK may rename the client; the title follows once the name is known.
+        editor.open(titleFor(clientName, plugin));
       } catch (const HostError&) {
         if (!inSession) throw;
       }

@@ -243,10 +243,11 @@ TEST(LiveEditor, IsAWindowTitledWithTheClientAndProgramThatEndsTheProgramWhenClo
   LiveProcess live({"--program", "3", "--name", "Stage"});
   ASSERT_TRUE(live.waitForOutput("live: JACK client 'Stage'", kStartSeconds)) << live.err();
   Display* display = screen.display();
-  // The window is found by its title, as a window manager shows it.
   XWindowId window = 0;
   std::string title;
-  for (int round = 0; round < 200 && window == 0; ++round) {
+  // The window is found by its title, as a window manager shows it; the title follows the client's name and the
+  // program within a few idles.
+  for (int round = 0; round < 200 && title != "Stage - Low & Dark"; ++round) {
     for (const XWindowId child : screen.children(screen.root())) {
       char* name = nullptr;
       if (XFetchName(display, child, &name) && name != nullptr) {
@@ -257,7 +258,7 @@ TEST(LiveEditor, IsAWindowTitledWithTheClientAndProgramThatEndsTheProgramWhenClo
         XFree(name);
       }
     }
-    if (window == 0) usleep(20000);
+    if (title != "Stage - Low & Dark") usleep(20000);
   }
   ASSERT_NE(window, 0u) << "no window titled for the client";
   EXPECT_EQ(title, "Stage - Low & Dark");
