@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kStartRounds = 200;  // of 50 ms: ten seconds for jackd to come up on a busy machine
 constexpr int kStopRounds = 100;   // of 50 ms
+constexpr int kBusyAttempts = 60;  // half a second apart: half a minute for JACK's slots to come free
 
 void pause50ms() {
   timespec wait{0, 50'000'000};
@@ -56,6 +57,17 @@ std::string JackTestServer::absentServerName() {
 JackTestServer::JackTestServer(int period, int sampleRate, Mode mode) {
   name = "resonance-test-" + std::to_string(getpid()) + "-" + std::to_string(serversMade++);
   logPath = "/tmp/" + name + ".log";
+  // JACK keeps a few servers per user at once; another program's may hold the slots for a while.
+  for (int attempt = 0;; ++attempt) {
+    if (start(period, sampleRate, mode)) return;
+    if (attempt >= kBusyAttempts || log().find("Too many servers already active") == std::string::npos) {
+      throw std::runtime_error("jackd ended at start (is jackd2 installed?): " + log());
+    }
+    for (int i = 0; i < 10; ++i) pause50ms();
+  }
+}
+
+bool JackTestServer::start(int period, int sampleRate, Mode mode) {
   pid = fork();
   if (pid == 0) {
     const int out = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -79,11 +91,11 @@ JackTestServer::JackTestServer(int period, int sampleRate, Mode mode) {
   for (int i = 0; i < kStartRounds; ++i) {
     if (waitpid(pid, nullptr, WNOHANG) == pid) {
       pid = -1;
-      throw std::runtime_error("jackd ended at start (is jackd2 installed?): " + log());
+      return false;
     }
     if (takesClients(name)) {
       setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
-      return;
+      return true;
     }
     pause50ms();
   }

@@ -27,6 +27,9 @@ class JackTestServer {
   static std::string absentServerName();
 
  private:
+  // Answers false when jackd ended before it took clients.
+  bool start(int period, int sampleRate, Mode mode);
+
   std::string name;
   std::string logPath;
   int pid = -1;
