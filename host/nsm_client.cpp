@@ -22,8 +22,10 @@ lo_server serverOf(void* server) { return static_cast<lo_server>(server); }
 // liblo reports a failed receive through this; the session's own replies say what matters.
 void quietError(int, const char*, const char*) {}
 
+// liblo's argument pointers point into the message at 4-byte steps, too loosely aligned for its union: a string
+// is read as the bytes it starts with, never through the union.
 std::string text(lo_arg** argv, const char* types, int i) {
-  return types[i] == 's' || types[i] == 'S' ? std::string(&argv[i]->s) : std::string();
+  return types[i] == 's' || types[i] == 'S' ? std::string(reinterpret_cast<const char*>(argv[i])) : std::string();
 }
 
 }  // namespace

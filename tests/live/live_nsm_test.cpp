@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -69,13 +71,20 @@ class StubSession {
     auto* me = static_cast<StubSession*>(self);
     if (me->client == nullptr) {
       lo_address from = lo_message_get_source(message);
-      me->client = lo_address_new_from_url(lo_address_get_url(from));
+      char* url = lo_address_get_url(from);
+      me->client = lo_address_new_from_url(url);
+      free(url);
     }
     Message m;
     m.path = path;
     for (int i = 0; i < argc; ++i) {
-      if (types[i] == 's') m.strings.emplace_back(&argv[i]->s);
-      if (types[i] == 'i') m.numbers.push_back(argv[i]->i);
+      // Read as bytes: liblo's argument pointers are too loosely aligned for its union.
+      if (types[i] == 's') m.strings.emplace_back(reinterpret_cast<const char*>(argv[i]));
+      if (types[i] == 'i') {
+        std::int32_t number = 0;
+        std::memcpy(&number, argv[i], sizeof number);
+        m.numbers.push_back(number);
+      }
     }
     me->received.push_back(m);
     return 0;
