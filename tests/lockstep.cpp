@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <sstream>
 
 #include "fake_host.h"
 
@@ -114,6 +115,38 @@ void PrintTo(EngineVectors vectors, std::ostream* os) {
 std::unique_ptr<LockstepTarget> effectWith(EngineVectors vectors) { return std::make_unique<EffectTarget>(vectors); }
 std::unique_ptr<LockstepTarget> engineAlone(EngineVectors vectors) { return std::make_unique<EngineTarget>(vectors); }
 
+namespace {
+
+// The transcription's glides and what they are tuned at, which decide the read positions of a sample.
+struct Glides {
+  float sampleRate, transposeRatio, tuneRatio, tuneTarget, detuneAmount, detuneTarget;
+};
+
+Glides glidesOf(const PlainTranscription& t) {
+  return {t.sampleRate, t.transposeRatio, t.tuneRatio, t.tuneTarget, t.detuneAmount, t.detuneTarget};
+}
+
+// The glides in use at sample `at` of a block that began with `start`: they step once a sample whatever the
+// sound, so a transcription of its own, given the same glides, steps silence that far.
+std::string glidesAt(const Glides& start, std::int32_t at) {
+  auto scratch = std::make_unique<PlainTranscription>();
+  scratch->sampleRate = start.sampleRate;
+  scratch->transposeRatio = scratch->transposeTarget = start.transposeRatio;
+  scratch->tuneRatio = start.tuneRatio, scratch->tuneTarget = start.tuneTarget;
+  scratch->detuneAmount = start.detuneAmount, scratch->detuneTarget = start.detuneTarget;
+  std::vector<float> silence(static_cast<std::size_t>(at) + 1, 0.0f);
+  float* channels[2] = {silence.data(), silence.data()};
+  if (at > 0) scratch->processReplacing(channels, channels, at);
+  std::ostringstream text;
+  text.precision(9);
+  text << "there the transcription is at " << scratch->sampleRate << " Hz, transposed by " << scratch->transposeRatio
+       << ", tune ratio " << scratch->tuneRatio << " gliding to " << scratch->tuneTarget << ", detune "
+       << scratch->detuneAmount << " gliding to " << scratch->detuneTarget;
+  return text.str();
+}
+
+}  // namespace
+
 bool sameSample(float a, float b) {
   if (std::isnan(a) && std::isnan(b)) return true;
   return std::memcmp(&a, &b, sizeof a) == 0;
@@ -196,13 +229,15 @@ void Lockstep::fillNoise(std::size_t n) {
     }
     out[0] = in[0], out[1] = in[1], refOut[0] = refIn[0], refOut[1] = refIn[1];
   }
+  const Glides before = glidesOf(reference);
   target->process(in, out, frames, accumulate);
   accumulate ? reference.process(refIn, refOut, frames) : reference.processReplacing(refIn, refOut, frames);
   for (std::int32_t i = 0; i < frames; ++i)
     for (int c = 0; c < 2; ++c)
       if (!sameSample(out[c][i], refOut[c][i]))
-        return ::testing::AssertionFailure() << "sample " << sampleCount + i << " channel " << c << ": "
-                                             << out[c][i] << " vs " << refOut[c][i];
+        return ::testing::AssertionFailure()
+               << "sample " << sampleCount + i << " channel " << c << ": " << out[c][i] << " vs " << refOut[c][i]
+               << " (sample " << i << " of a block of " << frames << "; " << glidesAt(before, i) << ")";
   if (frames > 0) sampleCount += frames;
   if (target->hasParameters())
     for (std::int32_t k = -1; k < kNumParams; ++k)
