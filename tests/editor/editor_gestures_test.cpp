@@ -97,7 +97,55 @@ TEST(EditorGestures, WheelTurnsTheKnobUnderThePointerAndTheHostHearsIt) {
   EXPECT_TRUE(host.automation.empty());
 }
 
-TEST(EditorGestures, KeySwitchesBypassAndTheLampLightsOnTheIdleAfter) {
+// The lamp lights while the strings take no input, for each of its three causes: the key, the host's automation
+// of Bypass and a suspension; the key shows the host's Bypass, which a suspension leaves off. Each is undone
+// again and the lamp goes out.
+TEST(EditorGestures, LampLightsForEachCauseOfSilenceAndTheKeyShowsTheHostsBypass) {
+  struct Cause {
+    const char* name;
+    void (*start)(EditorHost&);
+    void (*end)(EditorHost&);
+    bool keyPressed;
+  };
+  const auto clickKey = [](EditorHost& host) {
+    host.window()->click(CPoint(kBypassKeyRect.left + 30, kBypassKeyRect.top + 14), kLButton);
+  };
+  const Cause causes[] = {
+      {"the key", clickKey, clickKey, true},
+      {"the host's automation", [](EditorHost& host) { host.setParameter(kBypass, 1.0f); },
+       [](EditorHost& host) { host.setParameter(kBypass, 0.0f); }, true},
+      {"a suspension", [](EditorHost& host) { host.dispatch(effMainsChanged, 0, 0); },
+       [](EditorHost& host) { host.dispatch(effMainsChanged, 0, 1); }, false},
+  };
+  const Picture key(kBypassBitmapId);
+  const Picture lamp(kLedBitmapId);
+  for (const Cause& cause : causes) {
+    SCOPED_TRACE(cause.name);
+    EditorHost host;
+    host.open();
+    host.idle();
+    cause.start(host);
+    EXPECT_EQ(host.getParameter(kBypass), cause.keyPressed ? 1.0f : 0.0f);
+    host.idle();
+    host.idle();
+    std::string why;
+    EXPECT_EQ(host.view<LedIndicator>(kBypassLedView)->getValue(), 1.0f);
+    EXPECT_EQ(host.view<COnOffButton>(kBypassButtonView)->getValue(), cause.keyPressed ? 1.0f : 0.0f);
+    EXPECT_TRUE(windowShows(*host.window(), kLedRect, *lamp.get(), CPoint(0, 10), &why)) << "lit: " << why;
+    EXPECT_TRUE(windowShows(*host.window(), kBypassKeyRect, *key.get(), CPoint(0, cause.keyPressed ? 28 : 0), &why))
+        << (cause.keyPressed ? "pressed: " : "released: ") << why;
+
+    cause.end(host);
+    EXPECT_EQ(host.getParameter(kBypass), 0.0f);
+    host.idle();
+    host.idle();
+    EXPECT_TRUE(windowShows(*host.window(), kLedRect, *lamp.get(), CPoint(0, 0), &why)) << "unlit: " << why;
+    EXPECT_TRUE(windowShows(*host.window(), kBypassKeyRect, *key.get(), CPoint(0, 0), &why)) << "released: " << why;
+  }
+}
+
+// A click on the key is the user's change: the host hears it as automation, and the key shows it pressed at once.
+TEST(EditorGestures, KeyClickReachesTheHostAndShowsAtOnce) {
   EditorHost host;
   host.open();
   host.idle();
@@ -105,44 +153,9 @@ TEST(EditorGestures, KeySwitchesBypassAndTheLampLightsOnTheIdleAfter) {
   ASSERT_EQ(host.automation.size(), 1u);
   EXPECT_EQ(host.automation[0].index, kBypass);
   EXPECT_EQ(host.automation[0].value, 1.0f);
-  EXPECT_EQ(host.getParameter(kBypass), 1.0f);
-
-  Picture key(kBypassBitmapId);
-  Picture lamp(kLedBitmapId);
+  const Picture key(kBypassBitmapId);
   std::string why;
   EXPECT_TRUE(windowShows(*host.window(), kBypassKeyRect, *key.get(), CPoint(0, 28), &why)) << "pressed: " << why;
-  host.idle();
-  host.idle();
-  EXPECT_TRUE(windowShows(*host.window(), kLedRect, *lamp.get(), CPoint(0, 10), &why)) << "lit: " << why;
-
-  host.window()->click(CPoint(kBypassKeyRect.left + 30, kBypassKeyRect.top + 14), kLButton);
-  EXPECT_EQ(host.getParameter(kBypass), 0.0f);
-  host.idle();
-  host.idle();
-  EXPECT_TRUE(windowShows(*host.window(), kBypassKeyRect, *key.get(), CPoint(0, 0), &why)) << "released: " << why;
-  EXPECT_TRUE(windowShows(*host.window(), kLedRect, *lamp.get(), CPoint(0, 0), &why)) << "unlit: " << why;
-}
-
-// The lamp shows whether the strings are silent, for the host's Bypass or a suspension; the key the host's Bypass.
-TEST(EditorGestures, LampFollowsTheSilenceAndTheKeyTheHostsBypass) {
-  EditorHost host;
-  host.open();
-  host.idle();
-  host.dispatch(effMainsChanged, 0, 0);  // suspended: the strings are silent, the host's Bypass is still off
-  host.idle();
-  EXPECT_EQ(host.view<LedIndicator>(kBypassLedView)->getValue(), 1.0f);
-  EXPECT_EQ(host.view<COnOffButton>(kBypassButtonView)->getValue(), 0.0f);
-  host.idle();
-  Picture lamp(kLedBitmapId);
-  Picture key(kBypassBitmapId);
-  std::string why;
-  EXPECT_TRUE(windowShows(*host.window(), kLedRect, *lamp.get(), CPoint(0, 10), &why)) << "lit: " << why;
-  EXPECT_TRUE(windowShows(*host.window(), kBypassKeyRect, *key.get(), CPoint(0, 0), &why)) << "released: " << why;
-
-  host.dispatch(effMainsChanged, 0, 1);
-  host.idle();
-  host.idle();
-  EXPECT_TRUE(windowShows(*host.window(), kLedRect, *lamp.get(), CPoint(0, 0), &why)) << "unlit: " << why;
 }
 
 TEST(EditorGestures, AboutPlateOpensFromTheTitleBandOnlyAndHoldsTheKnobsOffWhileShown) {
