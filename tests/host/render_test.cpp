@@ -62,7 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, ChannelMapping,
     testing::Values(ChannelCase{"2x2", 2, {0, 1}}, ChannelCase{"2x2", 1, {0, 0}}, ChannelCase{"1x1", 2, {-2}},
                     ChannelCase{"1x1", 1, {0}}, ChannelCase{"3x2", 2, {0, -1}}, ChannelCase{"3x2", 1, {0, 0}},
-                    ChannelCase{"accumulating", 2, {0, 1}}, ChannelCase{"main_only", 2, {0, 1}}),
+                    ChannelCase{"accumulating", 2, {0, 1}}, ChannelCase{"main_only", 2, {0, 1}},
+                    // A 5.1 file into the stereo effect: its first two channels (front left and right) are what
+                    // the effect hears; the others are left out.
+                    ChannelCase{"2x2", 6, {0, 1}}),
     [](const testing::TestParamInfo<ChannelCase>& info) {
       return std::string(info.param.probe) + "_from_" + std::to_string(info.param.fileChannels) + "_channels";
     });
@@ -268,7 +271,7 @@ TEST(Render, ReplacesAnExistingOutputWholeAndSummarisesOnOneLine) {
 // The most memory a render of `seconds` of mono input and as much tail takes, in kilobytes: the host streams
 // both, so a render a hundred times longer takes no more than a little over the same. The input is written
 // in pieces, since a forked child's peak begins with the size of this process.
-long peakKilobytesOfARender(const ScratchFolder& folder, int seconds) {
+long peakKilobytesOfARender(const ScratchFolder& folder, int seconds, const std::string& output) {
   constexpr int kLowRate = 1000;  // many frames in a small file
   const sf_count_t frames = sf_count_t(seconds) * kLowRate;
   {
@@ -283,25 +286,46 @@ long peakKilobytesOfARender(const ScratchFolder& folder, int seconds) {
       sf_writef_float(file, piece.samples.data(), kLowRate);
     sf_close(file);
   }
-  const int pid = startHost({"render", folder.path("in.wav"), folder.path("out.wav"), "--plugin",
+  const int pid = startHost({"render", folder.path("in.wav"), folder.path(output), "--plugin",
                              probePlugin("1x1"), "--tail", std::to_string(seconds), "--block", "64", "--quiet"});
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
   SF_INFO written{};
-  SNDFILE* out = sf_open(folder.path("out.wav").c_str(), SFM_READ, &written);
+  SNDFILE* out = sf_open(folder.path(output).c_str(), SFM_READ, &written);
   if (out == nullptr) return -1;
   sf_close(out);
   return written.frames == 2 * frames ? usage.ru_maxrss : -1;
 }
 
+// The WAV the host writes itself, and FLAC, which libsndfile encodes.
 TEST(Render, MemoryStaysFlatOverALongRender) {
+  for (const char* output : {"out.wav", "out.flac"}) {
+    ScratchFolder folder;
+    const long brief = peakKilobytesOfARender(folder, 18, output);
+    const long lengthy = peakKilobytesOfARender(folder, 1800, output);  // 3.6 million frames, 14 MB of samples
+    ASSERT_GT(brief, 0) << output;
+    ASSERT_GT(lengthy, 0) << output;
+    EXPECT_LT(lengthy - brief, 3 * 1024) << output << ": " << brief << " kB for 36 s, " << lengthy
+                                         << " kB for an hour";
+  }
+}
+
+// A write that fails midway (a full disk, here a file size limit) is one line naming OUT and its reason, and leaves
+// OUT as it was and no scraps beside it.
+TEST(Render, AWriteErrorMidwayLeavesTheOldOutputAndNoScraps) {
   ScratchFolder folder;
-  const long brief = peakKilobytesOfARender(folder, 18);
-  const long lengthy = peakKilobytesOfARender(folder, 1800);  // 3.6 million frames, 14 MB of samples
-  ASSERT_GT(brief, 0);
-  ASSERT_GT(lengthy, 0);
-  EXPECT_LT(lengthy - brief, 3 * 1024) << brief << " kB for 36 s, " << lengthy << " kB for an hour";
+  writeAudio(folder.path("in.wav"), noise(2, 44100, 44100 * 3));
+  writeAudio(folder.path("old.wav"), noise(1, 8000, 100));
+  const std::string before = fileBytes(folder.path("old.wav"));
+  // Writes beyond 256 KiB fail with EFBIG (the signal ignored), as they would with ENOSPC on a full disk.
+  const HostRun run = runProgram("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 512; exec \"$0\" \"$@\"", hostBinary(),
+                                             "render", folder.path("in.wav"), folder.path("old.wav"), "--plugin",
+                                             probePlugin("2x2"), "--tail", "0"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "resonance: error writing '" + folder.path("old.wav") + "': File too large\n");
+  EXPECT_EQ(fileBytes(folder.path("old.wav")), before);
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.wav", "old.wav"}));
 }
 
 TEST(Render, UnknownHostCallsAreLoggedOnlyWhenVerbose) {
