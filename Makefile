@@ -141,9 +141,9 @@ stress:
 	RESONANCE_LIVE_SECONDS=60 $(BUILD)/tests/live/live_stress_test
 
 # The tests that run threads, under ThreadSanitizer, in a tree of their own (part of `make test`): both editions
-# driven from three threads as hosts drive them, RESONANCE_THREADS_SECONDS each (1 s unless given), and the
+# driven from three threads as hosts drive them, RESONANCE_THREADS_SECONDS each (2 s unless given), and the
 # engine's own threaded test. Any report of a race fails.
-THREADS_SECONDS ?= $(or $(RESONANCE_THREADS_SECONDS),1)
+THREADS_SECONDS ?= $(or $(RESONANCE_THREADS_SECONDS),2)
 tsan:
 	tools/deps.sh build
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRESONANCE_THREAD_SANITIZER=ON -DRESONANCE_BENCHMARKS=OFF $(CMAKE_ARGS)

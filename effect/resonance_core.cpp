@@ -134,7 +134,7 @@ void ResonanceCore::processSlice(const float* const* inputs, float* const* outpu
   // The engine reads its inputs through non-constant pointers but never writes them.
   float* in[2] = {const_cast<float*>(inputs[0]) + start, const_cast<float*>(inputs[1]) + start};
   float* out[2] = {outputs[0] + start, outputs[1] + start};
-  applyStore();
+  if (storeMoved()) applyStore();
   // The engine counts frames in a signed 32-bit integer: a longer slice goes through in parts.
   constexpr std::uint32_t kLongest = 1u << 30;
   while (frames > 0) {
@@ -147,9 +147,7 @@ void ResonanceCore::processSlice(const float* const* inputs, float* const* outpu
 }
 
 void ResonanceCore::applyStore() {
-  const std::uint32_t now = version.load(std::memory_order_acquire);
-  if (now == appliedVersion && appliedOnce) return;
-  appliedVersion = now;
+  appliedVersion = version.load(std::memory_order_acquire);
   const std::int32_t program = currentProgram;
   // In index order, as a program applies them: the loop gain of a new decay is derived again with a new
   // transposition.

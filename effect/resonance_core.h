@@ -86,11 +86,11 @@ class ResonanceCore {
   // samples and may be the same arrays; `process` adds to the outputs, `processReplacing` writes over them. A
   // count of 0 or less does nothing.
   void process(float** inputs, float** outputs, std::int32_t frames) {
-    applyStore();
+    if (storeMoved()) applyStore();
     engine.process(inputs, outputs, frames);
   }
   void processReplacing(float** inputs, float** outputs, std::int32_t frames) {
-    applyStore();
+    if (storeMoved()) applyStore();
     engine.processReplacing(inputs, outputs, frames);
   }
   // Audio thread: frames `start` to `start + frames` of the channels, written over (any length, however long).
@@ -126,6 +126,8 @@ class ResonanceCore {
   // current program's read once, the bypass from the host's switch and the suspension together. A value whose
   // bits are those applied last is not applied again.
   void applyStore();
+  // Audio thread: whether anything was stored since the engine last took the store's values.
+  bool storeMoved() const { return version.load(std::memory_order_acquire) != appliedVersion; }
   void tellObserver(std::int32_t index, float value) const;
 
   // The store: the programs, the settings they share, the current program and the host's Bypass.

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -156,7 +157,7 @@ TEST(Lv2Threads, RunAgainstTheUserInterfaceAndSecondInstances) {
   Queue fromUi, toUi;
   const auto until = std::chrono::steady_clock::now() + threads_test::runTime(1.0);
   const auto running = [&] { return std::chrono::steady_clock::now() < until; };
-  long notFinite = 0, secondNotFinite = 0;
+  long notFinite = 0, secondNotFinite = 0, runs = 0;
   int uisMade = 0, secondInstances = 0;
 
   std::thread audio([&] {
@@ -174,6 +175,7 @@ TEST(Lv2Threads, RunAgainstTheUserInterfaceAndSecondInstances) {
         toUi.push({port, instance.controls[port]});
       }
       instance.run(choices);
+      ++runs;
     }
     notFinite = instance.notFinite;
   });
@@ -211,6 +213,7 @@ TEST(Lv2Threads, RunAgainstTheUserInterfaceAndSecondInstances) {
   audio.join();
   userInterface.join();
   third.join();
+  std::printf("%ld runs, %d UIs made, %d second instances\n", runs, uisMade, secondInstances);
   EXPECT_EQ(notFinite, 0) << "finite input gives finite output, whatever the controls hold";
   EXPECT_EQ(secondNotFinite, 0);
   EXPECT_GT(uisMade, 0);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -139,7 +140,7 @@ TEST(Vst2Threads, AudioUserInterfaceAndAThirdThreadAtOnce) {
   const XWindowId parent = display.makeTopLevel(320, 225);
   const auto until = std::chrono::steady_clock::now() + threads_test::runTime(1.0);
   const auto running = [&] { return std::chrono::steady_clock::now() < until; };
-  long notFinite = 0, secondNotFinite = 0;
+  long notFinite = 0, secondNotFinite = 0, audioBlocks = 0;
   int editorsOpened = 0, secondInstances = 0;
 
   std::thread audio([&] {
@@ -149,6 +150,7 @@ TEST(Vst2Threads, AudioUserInterfaceAndAThirdThreadAtOnce) {
       blocks.run(first, choices);
       if (choices.oneIn(4)) first.set(choices.below(kNamedParameters), choices.unit());
       if (choices.oneIn(40)) first.dispatch(effSetProgram, 0, choices.below(kPrograms));
+      ++audioBlocks;
     }
     notFinite = blocks.notFinite;
   });
@@ -206,6 +208,8 @@ TEST(Vst2Threads, AudioUserInterfaceAndAThirdThreadAtOnce) {
   audio.join();
   userInterface.join();
   third.join();
+  std::printf("%ld audio blocks, %d editors opened, %d second instances\n", audioBlocks, editorsOpened,
+              secondInstances);
   EXPECT_EQ(notFinite, 0) << "values within 0..1 and finite input give finite output";
   EXPECT_EQ(secondNotFinite, 0);
   EXPECT_GT(editorsOpened, 0);
