@@ -24,6 +24,13 @@
 namespace {
 
 constexpr int kFrames = 1024;  // more than two periods of the lowest string at the transpositions used
+// Enough to have caught every pair in every run before threads were kept apart (the fewest out of step, Decay |
+// Decay, was 5 in 10,000). The sanitizers' tree runs some ten times slower and checks memory, not timing.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr unsigned long kTrials = 1000;
+#else
+constexpr unsigned long kTrials = 10000;
+#endif
 
 unsigned long environmentNumber(const char* name, unsigned long fallback) {
   const char* text = std::getenv(name);
@@ -150,7 +157,7 @@ TEST(Consistency, TwoThreadsSettingValuesAtOnceLeaveTheSoundOfTheReportedValues)
       {"program change | Decay", selectsProgram(), setsParameter(kDecay, 0.0f, 1.0f)},
   };
   const unsigned long seed = environmentNumber("RESONANCE_STRESS_SEED", 1);
-  const unsigned long trials = environmentNumber("RESONANCE_CONSISTENCY_TRIALS", 10000);
+  const unsigned long trials = environmentNumber("RESONANCE_CONSISTENCY_TRIALS", kTrials);
   for (Pair& pair : pairs) {
     SCOPED_TRACE(std::string(pair.name) + ", replay the values with RESONANCE_STRESS_SEED=" + std::to_string(seed));
     std::mt19937 random(static_cast<std::uint32_t>(seed));
