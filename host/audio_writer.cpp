@@ -82,9 +82,6 @@ constexpr BitsChoice kBitsChoices[] = {
     {SampleBits::float32, SF_FORMAT_FLOAT, "float", "32-bit float"},
 };
 
-// The rates a codec with a short list of them might take, for the nearest one to be found.
-constexpr int kCodecRates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
-
 bool takes(int format, int channels, int sampleRate) {
   SF_INFO info{};
   info.channels = channels;
@@ -93,29 +90,21 @@ bool takes(int format, int channels, int sampleRate) {
   return sf_format_check(&info) != 0;
 }
 
-// Whether libsndfile opens a file of this format, channels and rate for writing: its format check does not know
-// the rates a codec takes (Opus and MP3 take only some), its encoder does. The bytes go nowhere.
-bool opens(int format, int channels, int sampleRate) {
-  SF_VIRTUAL_IO nowhere{};
-  nowhere.get_filelen = [](void*) -> sf_count_t { return 0; };
-  nowhere.seek = [](sf_count_t, int, void*) -> sf_count_t { return 0; };
-  nowhere.read = [](void*, sf_count_t, void*) -> sf_count_t { return 0; };
-  nowhere.write = [](const void*, sf_count_t count, void*) -> sf_count_t { return count; };
-  nowhere.tell = [](void*) -> sf_count_t { return 0; };
-  SF_INFO info{};
-  info.channels = channels;
-  info.samplerate = sampleRate;
-  info.format = format;
-  SNDFILE* file = sf_open_virtual(&nowhere, SFM_WRITE, &info, nullptr);
-  if (file == nullptr) return false;
-  sf_close(file);
-  return true;
+// The rates a codec with a short list of them takes, as libsndfile's encoders refuse the others ("Opus only
+// supports sample rates of 8000, 12000, 16000, 24000, and 48000"); its format check does not know them, and
+// opening a file to find out leaks the MP3 encoder on every refusal. Empty for the formats that take any rate.
+std::vector<int> codecRates(int format) {
+  const int encoding = format & SF_FORMAT_SUBMASK;
+  if (encoding == SF_FORMAT_OPUS) return {8000, 12000, 16000, 24000, 48000};
+  const bool mpeg = encoding == SF_FORMAT_MPEG_LAYER_I || encoding == SF_FORMAT_MPEG_LAYER_II ||
+                    encoding == SF_FORMAT_MPEG_LAYER_III;
+  if (mpeg) return {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
+  return {};
 }
 
-bool hasRateList(int format) {
-  const int encoding = format & SF_FORMAT_SUBMASK;
-  return encoding == SF_FORMAT_OPUS || encoding == SF_FORMAT_MPEG_LAYER_I || encoding == SF_FORMAT_MPEG_LAYER_II ||
-         encoding == SF_FORMAT_MPEG_LAYER_III;
+bool takesRate(int format, int sampleRate) {
+  const std::vector<int> rates = codecRates(format);
+  return rates.empty() || std::find(rates.begin(), rates.end(), sampleRate) != rates.end();
 }
 
 // The format's name as the help lists it, without what it says of the samples: "WAV", "FLAC", "Ogg Vorbis".
@@ -224,11 +213,11 @@ AudioWriter::AudioWriter(const std::string& path, int channels, int sampleRate, 
     info.format = chosen;
   }
   written.sampleRate = sampleRate;
-  if (sf_format_check(&info) == 0 || (hasRateList(info.format) && !opens(info.format, channels, sampleRate))) {
+  if (sf_format_check(&info) == 0 || !takesRate(info.format, sampleRate)) {
     // The rate nearest the render's that the codec takes, a higher one where two are as near.
     int nearest = 0;
-    for (int rate : kCodecRates) {
-      if (!takes(info.format, channels, rate) || !opens(info.format, channels, rate)) continue;
+    for (int rate : codecRates(info.format)) {
+      if (!takes(info.format, channels, rate)) continue;
       if (nearest == 0 || std::abs(rate - sampleRate) <= std::abs(nearest - sampleRate)) nearest = rate;
     }
     if (nearest == 0) {
