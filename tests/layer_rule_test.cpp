@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,12 +21,28 @@ namespace {
 std::map<std::string, int> readLayers(const fs::path& page) {
   std::map<std::string, int> layers;
   std::ifstream in(page);
-  const std::regex row(R"(^\| *([0-9]+) *\| *`([a-z0-9_/]+)/` *\|)");
   std::string line;
-  std::smatch match;
-  while (std::getline(in, line))
-    if (std::regex_search(line, match, row)) layers[match[2]] = std::stoi(match[1]);
+  while (std::getline(in, line)) {
+    std::istringstream row(line);
+    std::string bar, folder;
+    int layer = 0;
+    if (!(row >> bar >> layer >> bar >> folder) || bar != "|" || folder.size() < 4) continue;
+    if (folder.front() != '`' || folder.compare(folder.size() - 2, 2, "/`") != 0) continue;
+    layers[folder.substr(1, folder.size() - 3)] = layer;
+  }
   return layers;
+}
+
+// The name a line includes in quotes (#include "name"), or "" for any other line.
+std::string includedName(const std::string& line) {
+  std::size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos || line[at] != '#') return "";
+  at = line.find_first_not_of(" \t", at + 1);
+  if (at == std::string::npos || line.compare(at, 7, "include") != 0) return "";
+  at = line.find_first_not_of(" \t", at + 7);
+  if (at == std::string::npos || line[at] != '"') return "";
+  const std::size_t end = line.find('"', at + 1);
+  return end == std::string::npos ? "" : line.substr(at + 1, end - at - 1);
 }
 
 bool isSource(const fs::path& file) {
@@ -70,22 +85,21 @@ std::vector<std::string> problems(const fs::path& top, const fs::path& page) {
     holders[path.filename().string()].insert(folder);
   }
 
-  const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
   for (const auto& [relative, folder] : files) {
     std::ifstream in(top / relative);
     std::string line;
     int number = 0;
-    std::smatch match;
     while (std::getline(in, line)) {
       ++number;
-      if (!std::regex_search(line, match, include)) continue;
-      const std::string name = fs::path(match[1].str()).filename().string();
+      const std::string included = includedName(line);
+      if (included.empty()) continue;
+      const std::string name = fs::path(included).filename().string();
       const auto holder = holders.find(name);
       if (holder == holders.end()) continue;  // a system or generated header
       const std::set<std::string>& in = holder->second;
       if (in.count(folder)) continue;  // its own folder's
       std::ostringstream where;
-      where << relative << ":" << number << " includes \"" << match[1] << "\"";
+      where << relative << ":" << number << " includes \"" << included << "\"";
       if (in.size() > 1) {
         found.push_back(where.str() + ", which more than one layer holds");
         continue;
