@@ -19,6 +19,7 @@
 
 #include "editor_host.h"
 #include "fake_host.h"
+#include "same_elements.h"
 
 #include "test_display.h"
 
@@ -238,6 +239,68 @@ TEST_F(EditorOnX11, ManyOpeningsLeaveNoWindowsAndNoConnectionsBehind) {
   host.close();
   EXPECT_TRUE(display.childrenOnceThereAre(parent, 0).empty());
   EXPECT_EQ(TestDisplay::openFileCount(), filesBefore);
+}
+
+// Two instances with their editors open at once in one process, as a host with the effect on two tracks has them:
+// they share the process's bitmaps and X error handlers. A click reaches only the instance clicked; the second
+// instance's editor on a parent that is no window keeps its errors to itself while the first draws on; closing one
+// leaves the other drawing what the offscreen editor draws in its state.
+TEST_F(EditorOnX11, TwoInstancesWithEditorsOpenAtOnceKeepToThemselves) {
+  FakeHost second;
+  const auto idleBoth = [&](int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+      XSync(display.display(), False);
+      std::this_thread::sleep_for(std::chrono::milliseconds(16));
+      host.dispatch(effEditIdle);
+      second.dispatch(effEditIdle);
+    }
+  };
+  const XWindowId parent = display.makeTopLevel(kEditorWidth, kEditorHeight, 0, 0);
+  const XWindowId secondParent = display.makeTopLevel(kEditorWidth, kEditorHeight, 400, 0);
+  ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, parentPointer(parent)), 1);
+  ASSERT_EQ(second.dispatch(effEditOpen, 0, 0, parentPointer(secondParent)), 1);
+  idleBoth(4);
+  const std::vector<XWindowId> secondChildren = display.childrenOnceThereAre(secondParent, 1);
+  ASSERT_EQ(secondChildren.size(), 1u);
+  ASSERT_EQ(display.childrenOnceThereAre(parent, 1).size(), 1u);
+
+  // The bypass key of the second: only the second hears it.
+  display.movePointer(secondParent, 162, 176);
+  idleBoth(1);
+  display.button(Button1, true);
+  idleBoth(1);
+  display.button(Button1, false);
+  idleBoth(2);
+  EXPECT_EQ(second.getParameter(kBypass), 1.0f);
+  EXPECT_EQ(host.getParameter(kBypass), 0.0f);
+  EXPECT_TRUE(host.automation.empty());
+
+  {
+    // A third editor on a parent that is no window, opened and idled while the two draw on.
+    HostHandlers handlers;
+    FakeHost lost;
+    EXPECT_EQ(lost.dispatch(effEditOpen, 0, 0, parentPointer(XWindowId{0x7ffffff0})), 1);
+    for (int round = 0; round < 3; ++round) {
+      lost.dispatch(effEditIdle);
+      idleBoth(1);
+    }
+    lost.dispatch(effEditClose);
+    handlers.expectUntouched();
+  }
+
+  host.dispatch(effEditClose);
+  EXPECT_TRUE(display.childrenOnceThereAre(parent, 0).empty());
+  second.setParameter(kDecay, 0.9f);
+  idleBoth(3);
+  editor_test::EditorHost offscreen;
+  for (VstInt32 i = 0; i < kParameters; ++i) offscreen.setParameter(i, second.getParameter(i));
+  offscreen.open();
+  offscreen.idle();
+  const CPixel* drawn = offscreen.frame()->getPixels();
+  EXPECT_TRUE(sameElements(display.pixels(secondChildren[0], kEditorWidth, kEditorHeight),
+                           std::vector<std::uint32_t>(drawn, drawn + kEditorWidth * kEditorHeight)));
+  second.dispatch(effEditClose);
+  EXPECT_TRUE(display.childrenOnceThereAre(secondParent, 0).empty());
 }
 
 TEST_F(EditorOnX11, ChangesFromAnotherThreadWhileWindowsOpenAndCloseTouchNothingFreed) {
