@@ -29,6 +29,19 @@ float unityTune() {
   return 0.5f;
 }
 
+// A session at rest at `rate`: fine tuning 1, no detune, the transposition `transpose`, started afresh, so that
+// string i's period is the rate over its frequency times the transposition's ratio.
+Lockstep atRest(std::unique_ptr<LockstepTarget> target, unsigned seed, float rate, float transpose) {
+  Lockstep p(std::move(target), seed);
+  p.setParameter(kTune, unityTune());
+  p.setParameter(kDetune, 0.0f);
+  p.setParameter(kTranspose, transpose);
+  p.setSampleRate(rate);
+  p.mains(false);
+  p.mains(true);
+  return p;
+}
+
 // Sample rates near `around` at which some string's period lies within `hair` of a whole number.
 std::vector<float> ratesWithWholePeriods(float around, double hair, size_t count) {
   std::vector<float> rates;
@@ -67,18 +80,12 @@ TEST(TuningShortcut, LongGlidesWithTranspositionChanges) {
 }
 
 TEST(TuningShortcut, PeriodsOnOrNearWholeNumbers) {
-  const float tune = unityTune();
   std::vector<float> rates = {44000.0f, 88000.0f, 22000.0f, 1100.0f * 40.0f};
   for (float around : {44100.0f, 48000.0f, 96000.0f})
     for (float rate : ratesWithWholePeriods(around, 1e-9, 2)) rates.push_back(rate);
   ASSERT_GE(rates.size(), 6u);
   for (float rate : rates) {
-    Lockstep p(pluginThroughTheHost(), 11);
-    p.setParameter(kTune, tune);
-    p.setParameter(kDetune, 0.0f);
-    p.setSampleRate(rate);
-    p.mains(false);
-    p.mains(true);
+    Lockstep p = atRest(pluginThroughTheHost(), 11, rate, 0.5f);
     for (int b = 0; b < 12; ++b) ASSERT_TRUE(noiseBlock(p, 512, b % 2 == 0)) << "rate " << rate << ", block " << b;
   }
 }
@@ -102,16 +109,9 @@ TEST(TuningShortcut, RewritesBetweenBlocks) {
 // to write, or wraps into the line's start: fine tuning 1, transposition 0.25, and sample rates that
 // put string 0's period just under, on and over the line's length, at rest and gliding.
 TEST(TuningShortcut, PeriodsAtTheEndOfTheLines) {
-  const float tune = unityTune();
   for (double period : {4088.5, 4091.25, 4092.5, 4093.0, 4094.75, 4095.5, 4096.5}) {
     for (bool gliding : {false, true}) {
-      Lockstep p(pluginThroughTheHost(), 11);
-      p.setParameter(kTune, tune);
-      p.setParameter(kDetune, 0.0f);
-      p.setParameter(kTranspose, 0.0f);
-      p.setSampleRate(static_cast<float>(period * 110.0 * 0.25));
-      p.mains(false);
-      p.mains(true);
+      Lockstep p = atRest(pluginThroughTheHost(), 11, static_cast<float>(period * 110.0 * 0.25), 0.0f);
       if (gliding) p.setParameter(kDetune, 0.02f);
       for (int b = 0; b < 20; ++b)
         ASSERT_TRUE(noiseBlock(p, b % 2 ? 512 : 300, b % 3 == 0)) << "period " << period << (gliding ? ", gliding" : "")
@@ -134,23 +134,17 @@ TEST(TuningShortcut, PeriodsLongerThanTheLines) {
                              {768000.0f, 0, 0.0}, {768000.0f, 4, 0.0}, {768000.0f, 5, 0.0}};
   for (double period : {4096.5, 4097.25, 6000.5, 6000.0, 6000.0 + 1e-10, 8190.75, 8191.5, 8192.5, 12000.5, 30000.3})
     cases.push_back({static_cast<float>(period * 110.0 * 0.25), -1, period});
-  const float tune = unityTune();
   // Together they start blocks of four at every alignment, also across the write index's wrap.
   const std::int32_t blocks[] = {513, 300, 7, 1, 4096, 64, 2, 1000, 4095, 6, 4097};
   for (EngineVectors vectors : {EngineVectors::portable, EngineVectors::widest}) {
     for (const Case& c : cases) {
       for (bool gliding : {false, true}) {
-        Lockstep p(effectWith(vectors), 13);
-        p.setSampleRate(c.rate);
+        Lockstep p = atRest(effectWith(vectors), 13, c.rate, 0.0f);
         if (c.program >= 0) {
           p.setProgram(c.program);
-        } else {
-          p.setParameter(kTune, tune);
-          p.setParameter(kDetune, 0.0f);
-          p.setParameter(kTranspose, 0.0f);
+          p.mains(false);
+          p.mains(true);
         }
-        p.mains(false);
-        p.mains(true);
         if (gliding) p.setParameter(kDetune, 0.02f), p.setParameter(kTune, 0.55f);
         for (int b = 0; b < 33; ++b)
           ASSERT_TRUE(noiseBlock(p, blocks[b % 11], b % 3 == 0))

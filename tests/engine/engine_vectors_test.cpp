@@ -3,29 +3,37 @@
 // values far outside 0..1 and from input samples that are not finite.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 #include "lockstep.h"
 
 namespace {
 
-class EngineVectorsMatch : public testing::TestWithParam<EngineVectors> {};
+struct Sessions {
+  const char* name;
+  unsigned firstSeed;  // four seeds from here
+  bool wild;           // values far outside 0..1 and samples that are not finite among the random ones
+};
+
+class EngineVectorsMatch : public testing::TestWithParam<std::tuple<EngineVectors, Sessions>> {};
 
 }  // namespace
 
 TEST_P(EngineVectorsMatch, TheTranscription) {
-  if (GetParam() == EngineVectors::widest) SKIP_WITHOUT_THE_WIDE_KERNEL();
-  for (unsigned seed = 1; seed <= 4; ++seed) {
-    Lockstep s(effectWith(GetParam()), seed);
-    EXPECT_TRUE(randomSession(s, seed, 300, false));
+  const auto& [vectors, sessions] = GetParam();
+  if (vectors == EngineVectors::widest) SKIP_WITHOUT_THE_WIDE_KERNEL();
+  for (unsigned seed = sessions.firstSeed; seed < sessions.firstSeed + 4; ++seed) {
+    Lockstep s(effectWith(vectors), seed);
+    EXPECT_TRUE(randomSession(s, seed, 300, false, sessions.wild));
   }
 }
 
-TEST_P(EngineVectorsMatch, AndRecoverAsTheTranscriptionDoes) {
-  if (GetParam() == EngineVectors::widest) SKIP_WITHOUT_THE_WIDE_KERNEL();
-  for (unsigned seed = 10; seed <= 13; ++seed) {
-    Lockstep s(effectWith(GetParam()), seed);
-    EXPECT_TRUE(randomSession(s, seed, 300, false, true));
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Vectors, EngineVectorsMatch, testing::Values(EngineVectors::portable, EngineVectors::widest),
-                         vectorsName);
+INSTANTIATE_TEST_SUITE_P(
+    Vectors, EngineVectorsMatch,
+    testing::Combine(testing::Values(EngineVectors::portable, EngineVectors::widest),
+                     testing::Values(Sessions{"within_range", 1, false}, Sessions{"and_recovering", 10, true})),
+    [](const testing::TestParamInfo<std::tuple<EngineVectors, Sessions>>& info) {
+      return std::string(std::get<0>(info.param) == EngineVectors::portable ? "portable" : "widest") + "_" +
+             std::get<1>(info.param).name;
+    });
