@@ -90,6 +90,10 @@ struct X11Window::State {
   CButtonState held = 0;  // the buttons pressed in our window and not yet released
   CPoint pointer;
   std::vector<XEvent> events;  // read in one go, then handed to the frame
+  // The screen's root window, whose RESOURCE_MANAGER property (the X resource database, with Xft.dpi) we watch, so
+  // a face that follows the desktop hears when its factor changes.
+  XWindowId root = 0;
+  Atom resourceManager = 0;
 };
 
 namespace {
@@ -332,6 +336,10 @@ std::unique_ptr<X11Window> X11Window::open(CFrame& frame, unsigned long parent) 
                                     static_cast<unsigned int>(height), 0, visual.depth, InputOutput, visual.visual,
                                     valueMask, &attributes);
       state->gc = XCreateGC(display, state->window, 0, nullptr);
+      state->root = parentAttributes.root;
+      state->resourceManager = XInternAtom(display, "RESOURCE_MANAGER", False);
+      // On our own connection: the host's selection on the root stays as it is.
+      XSelectInput(display, state->root, PropertyChangeMask);
       XMapWindow(display, state->window);
       XSync(display, False);
       if (state->errors == 0 && !state->lost) {
@@ -442,6 +450,11 @@ void X11Window::pumpEvents() {
   for (const XEvent& event : events) {
     if (state->shared && event.type == state->completionEvent) {
       if (state->unreadPuts > 0 && --state->unreadPuts == 0) state->unreadArea = CRect();
+      continue;
+    }
+    if (event.type == PropertyNotify && event.xproperty.window == state->root &&
+        event.xproperty.atom == state->resourceManager) {
+      frame.onDesktopScaleChanged();
       continue;
     }
     if (event.xany.window != state->window) continue;

@@ -1,6 +1,7 @@
 // A child window of the host's X11 window, on a connection of its own: shows the frame's pixels through an image in
 // memory shared with the server where the server is on this machine and offers MIT-SHM, else with XPutImage over
-// the connection; and hands the pointer's presses, moves and releases to the frame.
+// the connection; hands the pointer's presses, moves and releases to the frame, and tells it when the X resource
+// database (where Xft.dpi lives) changes.
 #pragma once
 
 #include <cstdint>

@@ -23,6 +23,8 @@
 
 #include "test_display.h"
 
+#include <X11/Xatom.h>
+
 using x11_test::TestDisplay;
 
 namespace {
@@ -436,5 +438,29 @@ TEST(EditorScaleOnX11, AZoomChosenOnTheFaceAsksTheHostToResize) {
   std::string line;
   std::getline(setting, line);
   EXPECT_EQ(line, "zoom=200");
+  host.dispatch(effEditClose);
+}
+
+// Following the desktop, the face hears the X resource database change (Xft.dpi set to 192, as a desktop's
+// settings daemon does) and asks the host for the size at 200 %.
+TEST(EditorScaleOnX11, ANewXftDpiReachesTheHostAsAResize) {
+  OwnConfigFolder config("xft-dpi");
+  TestDisplay display;
+  FakeHost host;
+  const XWindowId parent = display.makeTopLevel(640, 450);
+  ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, parentPointer(parent)), 1);
+  idleHost(display, host, 4);
+  ASSERT_EQ(windowSize(display.display(), display.children(parent).at(0)), std::make_pair(320, 225));
+  static const char kResources[] = "Xft.antialias:\t1\nXft.dpi:\t192\n";
+  XChangeProperty(display.display(), display.root(), XInternAtom(display.display(), "RESOURCE_MANAGER", False),
+                  XA_STRING, 8, PropModeReplace, reinterpret_cast<const unsigned char*>(kResources),
+                  static_cast<int>(sizeof kResources - 1));
+  XSync(display.display(), False);
+  idleHost(display, host, 4);
+  ASSERT_EQ(host.sizeRequests.size(), 1u);
+  EXPECT_EQ(host.sizeRequests[0], std::make_pair(640, 450));
+  const std::vector<XWindowId> children = display.childrenOnceThereAre(parent, 1);
+  ASSERT_EQ(children.size(), 1u);
+  EXPECT_EQ(windowSize(display.display(), children[0]), std::make_pair(640, 450));
   host.dispatch(effEditClose);
 }
