@@ -25,5 +25,14 @@ VstInt32 ResonanceEditor::getRect(ERect** answer) {
 VstInt32 ResonanceEditor::open(void* ptr) {
   AEffGUIEditor::open(ptr);
   view.open(ptr);
+  // The factor for the host's own window (on Windows its monitor's DPI, known only now) may not be the one the
+  // host's last effEditGetRect was answered with: the host is told the size the face took.
+  const VstInt16 width = static_cast<VstInt16>(view.width());
+  const VstInt16 height = static_cast<VstInt16>(view.height());
+  if (width != rect.right - rect.left || height != rect.bottom - rect.top) {
+    rect.right = width;
+    rect.bottom = height;
+    if (auto* vst2 = dynamic_cast<AudioEffectX*>(effect)) vst2->sizeWindow(width, height);
+  }
   return 1;
 }

@@ -164,9 +164,12 @@ TEST(EditorZoom, ARightClickOpensTheMenuAndAChoiceResizesThroughTheHost) {
     SCOPED_TRACE(percent);
     EditorHost host;
     ASSERT_TRUE(writeZoomSetting(host.zoomSettingPath, percent));
+    // As hosts do: the size first, then the window of that size.
+    host.editorSize();
     host.open();
     host.idle();
     ASSERT_EQ(host.frame()->getWidth(), scaledLength(320, percent));
+    ASSERT_TRUE(host.sizeRequests.empty());
     // On the wood beside the box, where no control lies.
     const CPoint where(scaledLength(10, percent), scaledLength(100, percent));
     host.window()->click(where, kRButton);
@@ -290,4 +293,23 @@ TEST(EditorZoom, FollowingTheDesktopTakesItsNewFactorThroughTheHost) {
   host.frame()->onDesktopScaleChanged();
   host.idle();
   EXPECT_EQ(host.frame()->getWidth(), 480);
+}
+
+// The factor may change between the host's effEditGetRect and its effEditOpen (on Windows the monitor's DPI is known
+// only once the host's window is given): the host is then told the size the face took.
+TEST(EditorZoom, AFaceThatOpensAtAnotherSizeThanAnsweredTellsTheHost) {
+  EditorHost host;
+  EXPECT_EQ(host.editorSize(), std::make_pair(320, 225));
+  ASSERT_TRUE(writeZoomSetting(host.zoomSettingPath, 150));
+  host.open();
+  ASSERT_EQ(host.sizeRequests.size(), 1u);
+  EXPECT_EQ(host.sizeRequests[0], std::make_pair(480, 338));
+  ERect* rect = nullptr;
+  host.dispatch(effEditGetRect, 0, 0, &rect);
+  EXPECT_EQ(rect->right, 480);
+  // Opened again at the size it answered, it asks nothing.
+  host.closeEditor();
+  host.editorSize();
+  host.open();
+  EXPECT_EQ(host.sizeRequests.size(), 1u);
 }
