@@ -1,7 +1,8 @@
 // The CLAP edition's editor in a host's X11 window, through the binary interface and pumped only by the host's
 // timer and file-descriptor calls: it shows pixel for pixel what the VST 2 edition's editor shows for the same
-// values, the host's changes appear at its next tick, a click reaches the host as a value event, and many
-// openings leave no window, timer, descriptor or connection behind.
+// values, the host's changes appear at its next tick, a click reaches the host as a value event, a zoom chosen on
+// the face reaches the host as request_resize, and many openings leave no window, timer, descriptor or connection
+// behind.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include "clap_test_host.h"
 #include "fake_host.h"
 
+#include "own_config_folder.h"
 #include "test_display.h"
 
 using clap_test::ClapTestHost;
@@ -179,5 +181,48 @@ TEST_F(ClapEditorOnX11, TakesTheHostsScale) {
     EXPECT_EQ(static_cast<std::uint32_t>(attributes.height), height) << scale;
     EXPECT_EQ(width, static_cast<std::uint32_t>(scale * kWidth));
     gui->destroy(clap.plugin());
+  }
+}
+
+namespace {
+
+// The fixture with a settings folder of its own, made before the plug-in.
+class ClapZoomOnX11 : protected x11_test::OwnConfigFolder, public ClapEditorOnX11 {
+ protected:
+  ClapZoomOnX11() : x11_test::OwnConfigFolder("clap-zoom") {}
+};
+
+}  // namespace
+
+// A right-click on the wood opens the zoom card; "200 %" on it reaches the host as request_resize 640 x 450, and
+// the window takes that size; a host that refuses keeps the face at its size.
+TEST_F(ClapZoomOnX11, AZoomChosenOnTheFaceReachesTheHostAsRequestResize) {
+  const XWindowId parent = display.makeTopLevel(2 * kWidth, 2 * kHeight);
+  for (const bool granted : {false, true}) {
+    SCOPED_TRACE(granted);
+    clap.grantResize = granted;
+    clap.resizeRequests.clear();
+    ASSERT_TRUE(open(parent));
+    tick(4);
+    display.movePointer(parent, 10, 100);
+    tick(1);
+    display.button(3, true);
+    tick(1);
+    display.button(3, false);
+    tick(2);
+    display.movePointer(parent, 10 + x11_test::kZoomCardChoiceX, 100 + x11_test::kZoomCardTwoHundredBelow);
+    tick(1);
+    display.button(1, true);
+    tick(1);
+    display.button(1, false);
+    tick(4);
+    ASSERT_EQ(clap.resizeRequests.size(), 1u);
+    EXPECT_EQ(clap.resizeRequests[0], std::make_pair(std::uint32_t{2 * kWidth}, std::uint32_t{2 * kHeight}));
+    std::uint32_t width = 0, height = 0;
+    ASSERT_TRUE(gui->get_size(clap.plugin(), &width, &height));
+    EXPECT_EQ(width, static_cast<std::uint32_t>(granted ? 2 * kWidth : kWidth));
+    gui->destroy(clap.plugin());
+    // The next opening starts from 100 % again.
+    std::filesystem::remove_all(folder);
   }
 }

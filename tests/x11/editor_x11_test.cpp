@@ -21,10 +21,12 @@
 #include "fake_host.h"
 #include "same_elements.h"
 
+#include "own_config_folder.h"
 #include "test_display.h"
 
 #include <X11/Xatom.h>
 
+using x11_test::OwnConfigFolder;
 using x11_test::TestDisplay;
 
 namespace {
@@ -324,35 +326,6 @@ TEST_F(EditorOnX11, ChangesFromAnotherThreadWhileWindowsOpenAndCloseTouchNothing
 }
 
 namespace {
-
-// Points XDG_CONFIG_HOME at a folder of the test's own while it lives, so the editor's settings file is not the
-// user's; the library reads it when the effect is made.
-class OwnConfigFolder {
- public:
-  explicit OwnConfigFolder(const std::string& name)
-      : folder(std::filesystem::temp_directory_path() / ("resonance-x11-" + name)) {
-    std::filesystem::remove_all(folder);
-    const char* saved = std::getenv("XDG_CONFIG_HOME");
-    hadOne = saved != nullptr;
-    if (saved) previous = saved;
-    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-  }
-  ~OwnConfigFolder() {
-    if (hadOne) {
-      setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
-    } else {
-      unsetenv("XDG_CONFIG_HOME");
-    }
-    std::filesystem::remove_all(folder);
-  }
-  OwnConfigFolder(const OwnConfigFolder&) = delete;
-  OwnConfigFolder& operator=(const OwnConfigFolder&) = delete;
-  std::filesystem::path folder;
-
- private:
-  std::string previous;
-  bool hadOne = false;
-};
 
 std::pair<int, int> windowSize(Display* display, XWindowId window) {
   XWindowId root = 0;

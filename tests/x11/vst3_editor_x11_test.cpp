@@ -1,8 +1,8 @@
 // The VST 3 edition's editor view in a host's X11 window, through the binary interface and driven only by the
 // host's run loop (its timer and the watch on the view's X connection): it shows pixel for pixel what the VST 2
 // edition's editor shows for the same values, the host's changes appear at its next ticks, a click on the key
-// reaches the host as one edit (begin, perform, end), and many openings leave no window, timer, watch or connection
-// behind.
+// reaches the host as one edit (begin, perform, end), a zoom chosen on the face reaches the host's frame as
+// resizeView, and many openings leave no window, timer, watch or connection behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "fake_host.h"
 #include "vst3_test_host.h"
 
+#include "own_config_folder.h"
 #include "test_display.h"
 
 using x11_test::TestDisplay;
@@ -232,4 +233,48 @@ TEST_F(Vst3EditorOnX11, ManyOpeningsLeaveNothingBehind) {
   view->release();
   EXPECT_EQ(plugin.controller->createView("other"), nullptr);
   EXPECT_TRUE(display.childrenOnceThereAre(parent, 0).empty());
+}
+
+namespace {
+
+// The fixture with a settings folder of its own, made before the plug-in.
+class Vst3ZoomOnX11 : protected x11_test::OwnConfigFolder, public Vst3EditorOnX11 {
+ protected:
+  Vst3ZoomOnX11() : x11_test::OwnConfigFolder("vst3-zoom") {}
+};
+
+}  // namespace
+
+// A right-click on the wood opens the zoom card; "200 %" on it reaches the host's frame as resizeView 640 x 450,
+// and the window takes that size.
+TEST_F(Vst3ZoomOnX11, AZoomChosenOnTheFaceReachesTheFrameAsResizeView) {
+  const XWindowId parent = display.makeTopLevel(2 * kWidth, 2 * kHeight);
+  vst3::IPlugView* view = open(parent);
+  ASSERT_NE(view, nullptr);
+  tick(4);
+  ASSERT_TRUE(frame.resizes.empty());
+  display.movePointer(parent, 10, 100);
+  tick(1);
+  display.button(3, true);
+  tick(1);
+  display.button(3, false);
+  tick(2);
+  display.movePointer(parent, 10 + x11_test::kZoomCardChoiceX, 100 + x11_test::kZoomCardTwoHundredBelow);
+  tick(1);
+  display.button(1, true);
+  tick(1);
+  display.button(1, false);
+  tick(4);
+  ASSERT_EQ(frame.resizes.size(), 1u);
+  EXPECT_EQ(frame.resizes[0].right - frame.resizes[0].left, 2 * kWidth);
+  EXPECT_EQ(frame.resizes[0].bottom - frame.resizes[0].top, 2 * kHeight);
+  vst3::ViewRect size{};
+  ASSERT_EQ(view->getSize(&size), vst3::kResultOk);
+  EXPECT_EQ(size.right - size.left, 2 * kWidth);
+  const std::vector<XWindowId> children = display.childrenOnceThereAre(parent, 1);
+  ASSERT_EQ(children.size(), 1u);
+  XWindowAttributes attributes{};
+  ASSERT_TRUE(XGetWindowAttributes(display.display(), children[0], &attributes));
+  EXPECT_EQ(attributes.width, 2 * kWidth);
+  close(view);
 }
