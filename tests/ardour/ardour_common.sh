@@ -45,17 +45,18 @@ build_session() {
   region_frames=$("$check_tool" signal "$region") || fail "could not write the region"
   session_frames=$((region_frames + 72000))  # and 1.5 s of the strings ringing
   session=$work/render
-  timeout 120 stdbuf -oL ardour7-lua "$session_script" "$session" "$region" \
+  timeout "${ardour_timeout:-120}" stdbuf -oL ardour7-lua "$session_script" "$session" "$region" \
     "$region_frames" "$session_frames" "$@" >"$work/session.log" 2>&1
   local status=$?
   grep -q '^session ready$' "$work/session.log" ||
     fail "building the session in ardour7-lua failed (exit status $status)" "$work/session.log"
 }
 
-# Render the session range through the master bus, as 32-bit float, into $rendered.
+# Render the session range through the master bus, as 32-bit float, into $rendered. Each Ardour call here runs
+# at most ardour_timeout seconds (120 unless the test sets it).
 render_session() {
   rendered=$work/ardour.wav
-  timeout 120 ardour7-export -b float -o "$rendered" "$session" render >"$work/export.log" 2>&1 ||
+  timeout "${ardour_timeout:-120}" ardour7-export -b float -o "$rendered" "$session" render >"$work/export.log" 2>&1 ||
     fail "ardour7-export failed or timed out" "$work/export.log"
   [ -s "$rendered" ] || fail "ardour7-export wrote no file" "$work/export.log"
 }

@@ -18,6 +18,8 @@ reopen_script=$4
 scanner=/usr/lib/ardour7/ardour-vst3-scanner
 require_tools ardour7-lua ardour7-export "$scanner"
 make_work_folder resonance-ardour-vst3
+# Two exports and two Lua sessions: under the whole suite's load an export has taken over two minutes.
+ardour_timeout=300
 mkdir -p "$work/vst3"
 
 # The bundle in a folder of its own, so that Ardour sees nothing else there. Ardour reads VST3_PATH only into a
@@ -53,7 +55,7 @@ render_session
   fail "Ardour's render does not agree with ours" "$work/export.log"
 
 # 5. The saved session opens again with the values it was saved with: Almost reverb, Mix and Detune as set.
-timeout 120 stdbuf -oL ardour7-lua "$reopen_script" "$session" >"$work/reopen.log" 2>&1
+timeout "$ardour_timeout" stdbuf -oL ardour7-lua "$reopen_script" "$session" >"$work/reopen.log" 2>&1
 grep -q '^reopened$' "$work/reopen.log" || fail "reopening the session failed" "$work/reopen.log"
 expected="0 0.5 1 $mix 2 0.75 3 0.2 4 0 5 0.5 6 $detune 7 0"
 got=$(sed -n 's/^value: //p' "$work/reopen.log" | awk '{printf "%s %.9g ", $1, $2}' | sed 's/ $//')
@@ -62,14 +64,11 @@ want=$(echo "$expected" | awk '{for (i = 1; i <= NF; i += 2) printf "%s %.9g ", 
 want=$(echo "$want" | sed 's/2 0.75/2 0.75/; s/3 0.2/3 0.200000003/')
 [ "$got" = "$want" ] || fail "the reopened session reads '$got', not '$want'" "$work/reopen.log"
 
-# 6. A second render of the saved session gives the same samples.
-first=$work/first.wav
-mv "$rendered" "$first"
+# 6. The saved session renders again as the VST 2 library does. Not to the bit against the first render: how many
+# cycles of silence Ardour runs between loading the session and the export's first frame depends on the machine's
+# load, and the glides the loaded state started run on through them.
 render_session
-# The samples alike, from the data chunk on (the header's peak chunk carries the time of the export).
-samples_from() { echo $(($(grep -abo 'data' "$1" | head -1 | cut -d: -f1) + 8)); }
-[ "$(samples_from "$first")" = "$(samples_from "$rendered")" ] &&
-  cmp -s -i "$(samples_from "$first")" "$first" "$rendered" ||
-  fail "a second render of the saved session differs" "$work/export.log"
+"$check_tool" compare "$rendered" "$region" "$program" "$mix" "$detune" ||
+  fail "a second render of the saved session does not agree with ours" "$work/export.log"
 echo "scan: $(grep 'Found Plugin' "$work/scan.log")"
 grep '^listed: \|^preset: ' "$work/session.log"
