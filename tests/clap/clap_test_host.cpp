@@ -100,6 +100,7 @@ std::int64_t CLAP_CALL MemoryIn::read(const clap_istream* stream, void* buffer, 
   std::uint64_t left = self.bytes.size() - self.position;
   if (size < left) left = size;
   if (self.chunk < left) left = self.chunk;
+  if (left == 0) return 0;
   std::memcpy(buffer, self.bytes.data() + self.position, left);
   self.position += left;
   return static_cast<std::int64_t>(left);
