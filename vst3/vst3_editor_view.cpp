@@ -103,16 +103,34 @@ vst3::tresult VST3_CALL Vst3EditorView::attached(void* parent, vst3::FIDString t
   timer = SetTimer(nullptr, 0, kIdleMilliseconds, onIdleTimer);
   if (timer != 0) viewsByTimer()[static_cast<UINT_PTR>(timer)] = this;
 #else
-  auto* window = dynamic_cast<X11Window*>(face.getFrame()->getWindow());
-  if (frame != nullptr && frame->queryInterface(vst3::kIRunLoopIid.data(), reinterpret_cast<void**>(&runLoop)) ==
-                              vst3::kResultOk && runLoop != nullptr) {
-    runLoop->registerTimer(this, kIdleMilliseconds);
-    const int connection = window != nullptr ? window->connectionNumber() : -1;
-    if (connection >= 0 && runLoop->registerEventHandler(this, connection) == vst3::kResultOk) watching = true;
-  }
+  joinRunLoop();
 #endif
   return vst3::kResultOk;
 }
+
+#if !defined(_WIN32)
+void Vst3EditorView::joinRunLoop() {
+  if (!open || runLoop != nullptr || frame == nullptr) return;
+  if (frame->queryInterface(vst3::kIRunLoopIid.data(), reinterpret_cast<void**>(&runLoop)) != vst3::kResultOk ||
+      runLoop == nullptr) {
+    runLoop = nullptr;
+    return;
+  }
+  runLoop->registerTimer(this, kIdleMilliseconds);
+  auto* window = dynamic_cast<X11Window*>(effect.face().getFrame()->getWindow());
+  const int connection = window != nullptr ? window->connectionNumber() : -1;
+  if (connection >= 0 && runLoop->registerEventHandler(this, connection) == vst3::kResultOk) watching = true;
+}
+
+void Vst3EditorView::leaveRunLoop() {
+  if (runLoop == nullptr) return;
+  if (watching) runLoop->unregisterEventHandler(this);
+  watching = false;
+  runLoop->unregisterTimer(this);
+  runLoop->release();
+  runLoop = nullptr;
+}
+#endif
 
 vst3::tresult VST3_CALL Vst3EditorView::removed() {
 #if defined(_WIN32)
@@ -122,13 +140,7 @@ vst3::tresult VST3_CALL Vst3EditorView::removed() {
     timer = 0;
   }
 #else
-  if (runLoop != nullptr) {
-    if (watching) runLoop->unregisterEventHandler(this);
-    watching = false;
-    runLoop->unregisterTimer(this);
-    runLoop->release();
-    runLoop = nullptr;
-  }
+  leaveRunLoop();
 #endif
   if (open) {
     effect.face().close();
@@ -161,9 +173,16 @@ vst3::tresult VST3_CALL Vst3EditorView::onSize(vst3::ViewRect* newSize) {
 
 vst3::tresult VST3_CALL Vst3EditorView::onFocus(vst3::TBool /*state*/) { return vst3::kResultOk; }
 
-// The frame is the host's and outlives the view's attachment; it is not counted.
+// The frame is the host's and outlives the view's attachment; it is not counted. A host that hands the frame over
+// only once the view is attached still drives it: the view joins the new frame's run loop then.
 vst3::tresult VST3_CALL Vst3EditorView::setFrame(vst3::IPlugFrame* newFrame) {
+#if !defined(_WIN32)
+  if (newFrame != frame) leaveRunLoop();
+#endif
   frame = newFrame;
+#if !defined(_WIN32)
+  joinRunLoop();
+#endif
   return vst3::kResultOk;
 }
 

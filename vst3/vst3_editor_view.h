@@ -56,6 +56,11 @@ class Vst3EditorView final : public vst3::IPlugView,
 
  private:
   ~Vst3EditorView();
+#if !defined(_WIN32)
+  // While attached: the frame's run loop calls the idle (a timer) and serves the X connection (a watch).
+  void joinRunLoop();
+  void leaveRunLoop();
+#endif
 
   std::atomic<vst3::uint32> references{1};
   ResonanceVst3& effect;

@@ -223,6 +223,21 @@ TEST_F(Vst3EditorOnX11, ManyOpeningsLeaveNothingBehind) {
   EXPECT_EQ(frame.runLoopsGivenBack, frame.runLoopsHandedOut);
   EXPECT_EQ(TestDisplay::openFileCount(), filesBefore);
 
+  // A frame handed over only once the view is attached still drives it; taking it away again leaves its run loop.
+  vst3::IPlugView* late = plugin.controller->createView("editor");
+  ASSERT_NE(late, nullptr);
+  ASSERT_EQ(late->attached(reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent)), "X11EmbedWindowID"),
+            vst3::kResultOk);
+  EXPECT_TRUE(frame.timers.empty());
+  late->setFrame(static_cast<vst3::IPlugFrame*>(&frame));
+  EXPECT_EQ(frame.timers.size(), 1u);
+  EXPECT_EQ(frame.handlers.size(), 1u);
+  late->setFrame(nullptr);
+  EXPECT_TRUE(frame.timers.empty());
+  EXPECT_TRUE(frame.handlers.empty());
+  late->removed();
+  late->release();
+
   // A parent that does not exist, and a kind of window the view does not know, are refused.
   vst3::IPlugView* view = plugin.controller->createView("editor");
   ASSERT_NE(view, nullptr);
