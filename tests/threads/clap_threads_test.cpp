@@ -1,7 +1,8 @@
 // The CLAP edition driven from three threads at once, as hosts drive it: the audio thread processes one
-// instance with the host's changes at odd offsets in its blocks (values beyond 0..1 and NaN among them); the main
-// thread embeds its editor in an X11 window, fires its timer, reads values and texts, saves and loads its state,
-// and closes and reopens the editor; a third thread makes, runs and destroys second instances meanwhile (the
+// instance with the host's changes at odd offsets in its blocks (values beyond 0..1 and NaN among them), and so
+// reports the editor's gestures; the main thread embeds its editor in an X11 window, clicks its bypass key and
+// drags a knob, fires its timer, reads values and texts, saves and loads its state, and closes and reopens the
+// editor; a third thread makes, runs and destroys second instances meanwhile (the
 // factory is for any thread). Under ThreadSanitizer (make tsan, part of make test) any data race ends the run;
 // in every tree the output stays finite and the host's main-thread calls come from the main thread.
 #include <gtest/gtest.h>
@@ -94,6 +95,15 @@ TEST(ClapThreads, AudioMainAndAThirdThreadAtOnce) {
     for (int tick = choices.below(20); tick > 0; --tick) {
       for (const auto& timer : std::vector<ClapTestHost::Timer>(host.timers)) timers->on_timer(host.plugin(), timer.id);
       for (int fd : std::vector<int>(host.fds)) fds->on_fd(host.plugin(), fd, kClapPosixFdRead);
+      // The pointer on the bypass key (a press or a release) or the Decay knob (a step of a drag), at 100 %.
+      if (choices.oneIn(3)) {
+        if (choices.oneIn(2)) {
+          display.movePointer(parent, 162, 176);
+        } else {
+          display.movePointer(parent, 72, 93 - choices.below(20));
+        }
+        display.button(1, choices.oneIn(2));
+      }
       double value = 0.0;
       const clap_id id = static_cast<clap_id>(choices.below(8));
       params->get_value(host.plugin(), id, &value);
@@ -108,6 +118,8 @@ TEST(ClapThreads, AudioMainAndAThirdThreadAtOnce) {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    display.button(1, false);
+    for (const auto& timer : std::vector<ClapTestHost::Timer>(host.timers)) timers->on_timer(host.plugin(), timer.id);
     gui->destroy(host.plugin());
   }
   stop = true;
@@ -118,4 +130,5 @@ TEST(ClapThreads, AudioMainAndAThirdThreadAtOnce) {
   EXPECT_EQ(host.offMainThread, 0);
   EXPECT_TRUE(host.timers.empty());
   EXPECT_TRUE(host.fds.empty());
+  EXPECT_GT(host.flushRequests, 0) << "no gesture of the editor reached the host";
 }
