@@ -9,7 +9,9 @@
 // from any other thread, also while a callback runs. Values that cross threads are atomics of their
 // own size. Work that touches the strings themselves (clearing the lines, rewinding and re-tuning
 // the indices) is handed to the audio thread as a request, which it honours before its next sample:
-// a block processed after the request returns starts from silent lines.
+// a block processed after the request returns starts from silent lines. A setter derives on its
+// caller's thread, so two threads setting at once may leave coefficients that mix their values: the
+// effect core (effect/resonance_core.h) therefore calls the setters on the audio thread alone.
 #pragma once
 
 #include <atomic>
