@@ -3,6 +3,10 @@
 #define STBI_ONLY_BMP
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
+// The decoder's settings we never change and the failure text we never read need no copy per thread; thread-local
+// storage in a library that hosts load and unload is one more thing to go wrong (the sanitizers' leak check reads
+// the dynamic TLS of an unloaded library and crashes).
+#define STBI_NO_THREAD_LOCALS
 #include <stb/stb_image.h>
 
 #define STB_TRUETYPE_IMPLEMENTATION
