@@ -207,7 +207,14 @@ std::string helpText(const std::string& command) {
     general += "  " + usage + std::string(usage.size() < 20 ? 20 - usage.size() : 1, ' ') + c.summary + "\n";
   }
   general += kGeneralTail;
-  for (const std::string& place : pluginPlaces("PREFIX/bin", "~")) general += "  " + place + "\n";
+  for (const std::string& place : pluginPlaces("PREFIX/bin", "~")) {
+    const char* what = place.rfind("PREFIX/bin/", 0) == 0   ? "beside this program (a build tree)"
+                       : place.rfind("PREFIX/", 0) == 0     ? "installed with this program"
+                       : place.rfind("~/", 0) == 0          ? "installed for the user"
+                       : place.rfind("/usr/local/", 0) == 0 ? "installed system-wide"
+                                                            : "the Debian package's";
+    general += "  " + place + std::string(place.size() < 34 ? 34 - place.size() : 2, ' ') + what + "\n";
+  }
   general += "\nResonance's parameters, as --set takes them (NAME=VALUE, VALUE in the unit or normalised 0 to 1):\n";
   for (int i = 0; i < kNumNamedParams; ++i) {
     const std::string name = lowerCase(trimmed(kParameterTable[i].name));
