@@ -76,7 +76,10 @@ TEST(LiveStress, NoXrunAtA64FramePeriodWithTheEditorTurningAKnob) {
     s = 0.25f * static_cast<float>(static_cast<std::int32_t>(state)) / 2147483648.0f;
   }
   right = left;
+  // Counted from here: the program's first periods (a fresh process's first touches of its code and memory) are not
+  // the steady state a minute on stage is made of.
   const std::uint32_t xrunsBefore = tester.xrunCount();
+  const std::size_t logBefore = server.log().size();
   tester.playAndRecord(left, right, left.size());
 
   // The Decay knob dragged up and down, a step every 20 ms, as a hand would.
@@ -102,7 +105,7 @@ TEST(LiveStress, NoXrunAtA64FramePeriodWithTheEditorTurningAKnob) {
   // What the server says of each xrun: its driver woke late, or a client had not finished (and in which state).
   int driverLate = 0, notWoken = 0, stillRunning = 0, other = 0;
   std::string notWokenClients;
-  std::istringstream log(server.log());
+  std::istringstream log(server.log().substr(logBefore));
   std::string line;
   while (std::getline(log, line)) {
     if (line.find("XRun") == std::string::npos) continue;
@@ -121,7 +124,7 @@ TEST(LiveStress, NoXrunAtA64FramePeriodWithTheEditorTurningAKnob) {
     }
   }
   std::printf("%.0f s at %d frames a period (%.2f ms) with the editor turning a knob: %u xruns reported (the "
-              "program counted: %s); the server's log: %d driver woke late, %d client not yet woken (%s), %d "
+              "program counted, from its start: %s); the server's log: %d driver woke late, %d client not yet woken (%s), %d "
               "Resonance still running, %d other\n",
               seconds, kPeriod, 1000.0 * kPeriod / kRate, xruns, trimmed(live.err()).c_str(), driverLate, notWoken,
               notWokenClients.empty() ? "none" : notWokenClients.c_str() + 1, stillRunning, other);
