@@ -2,7 +2,8 @@
 // the whole time and a signal plays through it: the server reports no xrun that the program caused, no period at
 // whose end its callback was still running. The xruns of a shared machine's scheduling, the dummy driver's timer
 // waking late or a client not yet woken when the period ended, are counted and shown, not failed: the driver alone
-// has them too. RESONANCE_LIVE_SECONDS sets the length (make stress: a minute; make test: a few seconds).
+// has them too; in the sanitizers' tree they are all only shown. RESONANCE_LIVE_SECONDS sets the length (make
+// stress: a minute; make test: a few seconds).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -118,7 +119,8 @@ TEST(LiveStress, NoXrunAtA64FramePeriodWithTheEditorTurningAKnob) {
       if (from != std::string::npos && to > from) notWokenClients += " " + line.substr(from + 9, to - from - 9);
     } else if (line.find("client = Resonance was not finished") != std::string::npos) {
       ++stillRunning;
-      ADD_FAILURE() << "an xrun of the program's own: " << line;
+      // The sanitizers' checks make every call several times slower and their timing says nothing of the program's.
+      if (!RESONANCE_SANITIZED) ADD_FAILURE() << "an xrun of the program's own: " << line;
     } else {
       ++other;
     }
