@@ -7,6 +7,9 @@
 // storage in a library that hosts load and unload is one more thing to go wrong (the sanitizers' leak check reads
 // the dynamic TLS of an unloaded library and crashes).
 #define STBI_NO_THREAD_LOCALS
+// Without thread-local storage the failure text would be one global that two instances decoding at once on two
+// threads both write; it is never read, so it is never written.
+#define STBI_NO_FAILURE_STRINGS
 #include <stb/stb_image.h>
 
 #define STB_TRUETYPE_IMPLEMENTATION
