@@ -5,62 +5,16 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <random>
-#include <vector>
 
-#include "aeffect.h"
 #include "clap_abi.h"
+#include "open_library.h"
+#include "rounds_against_vst2.h"
+#include "stereo_noise.h"
+#include "vst2_reference.h"
 
 namespace {
-
-constexpr double kRate = 48000.0;
-
-VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
-
-void* openLibrary(const char* path) {
-  void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    std::fprintf(stderr, "cannot load %s: %s\n", path, dlerror());
-    std::exit(1);
-  }
-  return library;
-}
-
-struct Noise {
-  explicit Noise(std::size_t frames) : left(frames), right(frames), outLeft(frames), outRight(frames) {
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-    for (std::size_t i = 0; i < frames; ++i) left[i] = noise(rng), right[i] = noise(rng);
-  }
-  std::vector<float> left, right, outLeft, outRight;
-};
-
-class Vst2 {
- public:
-  Vst2() {
-    static void* library = openLibrary(RESONANCE_PLUGIN_PATH);
-    auto entry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain"));
-    effect = entry(hostCallback);
-    effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, static_cast<float>(kRate));
-    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
-  }
-  ~Vst2() { effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f); }
-  void run(Noise& audio, std::size_t frames) {
-    float* in[2] = {audio.left.data(), audio.right.data()};
-    float* out[2] = {audio.outLeft.data(), audio.outRight.data()};
-    effect->processReplacing(effect, in, out, static_cast<VstInt32>(frames));
-  }
-
- private:
-  AEffect* effect;
-};
 
 // The smallest host: no extension offered, one instance activated and processing.
 class Clap {
@@ -76,7 +30,7 @@ class Clap {
                      },
                      [](const clap_host*) {}, [](const clap_host*) {}, [](const clap_host*) {}};
     plugin = factory->create_plugin(factory, &host, factory->get_plugin_descriptor(factory, 0)->id);
-    if (!plugin || !plugin->init(plugin) || !plugin->activate(plugin, kRate, 1, 4096) ||
+    if (!plugin || !plugin->init(plugin) || !plugin->activate(plugin, kBenchRate, 1, 4096) ||
         !plugin->start_processing(plugin))
       std::exit(1);
   }
@@ -86,7 +40,7 @@ class Clap {
     plugin->destroy(plugin);
   }
   // `change`: one value event for Decay at an odd offset inside the block, between 25 and 26 %.
-  void run(Noise& audio, std::size_t frames, bool change) {
+  void run(StereoNoise& audio, std::size_t frames, bool change) {
     float* in[2] = {audio.left.data(), audio.right.data()};
     float* out[2] = {audio.outLeft.data(), audio.outRight.data()};
     const clap_audio_buffer input = {in, nullptr, 2, 0, 0};
@@ -121,66 +75,8 @@ class Clap {
   clap_output_events outEvents{nullptr, [](const clap_output_events*, const clap_event_header*) { return true; }};
 };
 
-void Vst2ProcessReplacing(benchmark::State& state) {
-  Vst2 vst2;
-  const auto frames = static_cast<std::size_t>(state.range(0));
-  Noise audio(frames);
-  for (auto _ : state) {
-    vst2.run(audio, frames);
-    benchmark::DoNotOptimize(audio.outLeft.data());
-  }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * frames));
-}
-
-void runClap(benchmark::State& state, bool change) {
-  Clap clap;
-  const auto frames = static_cast<std::size_t>(state.range(0));
-  Noise audio(frames);
-  for (auto _ : state) {
-    clap.run(audio, frames, change);
-    benchmark::DoNotOptimize(audio.outLeft.data());
-  }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * frames));
-}
-
-void ClapProcess(benchmark::State& state) { runClap(state, false); }
-void ClapProcessOneChangeInsideTheBlock(benchmark::State& state) { runClap(state, true); }
-
-// Rounds of each case in turn, so that a change of the machine's load falls on all of them alike; the median of
-// each case's round times.
-void printRatios() {
-  constexpr int kRounds = 31;
-  constexpr int kBlocks = 200;
-  std::printf("\nCLAP process against VST 2 processReplacing (median of %d interleaved rounds of %d blocks)\n",
-              kRounds, kBlocks);
-  std::printf("%8s %12s %12s %12s %10s %10s\n", "frames", "VST 2 ns/f", "CLAP ns/f", "+event ns/f", "CLAP/VST2",
-              "+ev/VST2");
-  for (std::size_t frames : {64u, 512u, 2048u}) {
-    Vst2 vst2;
-    Clap clap;
-    Noise audio(frames);
-    std::vector<double> times[3];
-    for (int round = 0; round < kRounds; ++round) {
-      for (int which = 0; which < 3; ++which) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int b = 0; b < kBlocks; ++b) {
-          if (which == 0) vst2.run(audio, frames);
-          else clap.run(audio, frames, which == 2);
-          benchmark::DoNotOptimize(audio.outLeft.data());
-        }
-        const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-        times[which].push_back(took.count() / (kBlocks * static_cast<double>(frames)));
-      }
-    }
-    double median[3];
-    for (int which = 0; which < 3; ++which) {
-      std::sort(times[which].begin(), times[which].end());
-      median[which] = times[which][kRounds / 2];
-    }
-    std::printf("%8zu %12.2f %12.2f %12.2f %10.3f %10.3f\n", frames, median[0], median[1], median[2],
-                median[1] / median[0], median[2] / median[0]);
-  }
-}
+void ClapProcess(benchmark::State& state) { runEdition<Clap>(state, false); }
+void ClapProcessOneChangeInsideTheBlock(benchmark::State& state) { runEdition<Clap>(state, true); }
 
 }  // namespace
 
@@ -193,6 +89,6 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  printRatios();
+  printRatiosAgainstVst2<Clap>({"CLAP process", "CLAP ns/f", "+event ns/f", "CLAP/VST2", "+ev/VST2"});
   return 0;
 }

@@ -11,66 +11,26 @@
 #include <cstdio>
 #include <functional>
 #include <cstdlib>
-#include <random>
 #include <vector>
 
 #include "aeffect.h"
+#include "open_library.h"
+#include "stereo_noise.h"
+#include "vst2_reference.h"
 
 namespace {
-
-constexpr double kRate = 48000.0;
-
-VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
-
-void* openLibrary(const char* path) {
-  void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    std::fprintf(stderr, "cannot load %s: %s\n", path, dlerror());
-    std::exit(1);
-  }
-  return library;
-}
-
-struct Noise {
-  explicit Noise(std::size_t frames) : left(frames), right(frames), outLeft(frames), outRight(frames) {
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-    for (std::size_t i = 0; i < frames; ++i) left[i] = noise(rng), right[i] = noise(rng);
-  }
-  std::vector<float> left, right, outLeft, outRight;
-};
-
-void Vst2ProcessReplacing(benchmark::State& state) {
-  static void* library = openLibrary(RESONANCE_PLUGIN_PATH);
-  auto entry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain"));
-  AEffect* effect = entry(hostCallback);
-  effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, static_cast<float>(kRate));
-  effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
-  const auto frames = static_cast<std::size_t>(state.range(0));
-  Noise audio(frames);
-  float* in[2] = {audio.left.data(), audio.right.data()};
-  float* out[2] = {audio.outLeft.data(), audio.outRight.data()};
-  for (auto _ : state) {
-    effect->processReplacing(effect, in, out, static_cast<VstInt32>(frames));
-    benchmark::DoNotOptimize(audio.outLeft.data());
-  }
-  effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * frames));
-}
 
 // `movingPort`: a control port that changes every block (Decay, between 25 and 26 %), or -1.
 void runLv2(benchmark::State& state, int movingPort) {
   static void* library = openLibrary(RESONANCE_LV2_BUNDLE "/resonance_lv2.so");
   auto entry = reinterpret_cast<const LV2_Descriptor* (*)(uint32_t)>(dlsym(library, "lv2_descriptor"));
   const LV2_Descriptor* descriptor = entry(0);
-  LV2_Handle handle = descriptor->instantiate(descriptor, kRate, RESONANCE_LV2_BUNDLE, nullptr);
+  LV2_Handle handle = descriptor->instantiate(descriptor, kBenchRate, RESONANCE_LV2_BUNDLE, nullptr);
   // The defaults: Output 0 dB, Mix, Decay and Damp 25 %, the rest 0.
   float controls[8] = {0.0f, 25.0f, 25.0f, 25.0f, 0.0f, 0.0f, 0.0f, 0.0f};
   for (uint32_t k = 0; k < 8; ++k) descriptor->connect_port(handle, k, &controls[k]);
   const auto frames = static_cast<std::size_t>(state.range(0));
-  Noise audio(frames);
+  StereoNoise audio(frames);
   descriptor->connect_port(handle, 8, audio.left.data());
   descriptor->connect_port(handle, 9, audio.right.data());
   descriptor->connect_port(handle, 10, audio.outLeft.data());
@@ -137,9 +97,9 @@ void Vst2InstanceMemory(benchmark::State& state) {
   reportMemory(state, [] {
     static void* library = openLibrary(RESONANCE_PLUGIN_PATH);
     auto entry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain"));
-    AEffect* effect = entry(hostCallback);
+    AEffect* effect = entry(Vst2Reference::hostCallback);
     effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
-    effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, static_cast<float>(kRate));
+    effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, static_cast<float>(kBenchRate));
     effect->dispatcher(effect, effSetBlockSize, 0, 512, nullptr, 0.0f);
     effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
   });
@@ -150,7 +110,7 @@ void Lv2InstanceMemory(benchmark::State& state) {
     static void* library = openLibrary(RESONANCE_LV2_BUNDLE "/resonance_lv2.so");
     auto entry = reinterpret_cast<const LV2_Descriptor* (*)(uint32_t)>(dlsym(library, "lv2_descriptor"));
     const LV2_Descriptor* descriptor = entry(0);
-    LV2_Handle handle = descriptor->instantiate(descriptor, kRate, RESONANCE_LV2_BUNDLE, nullptr);
+    LV2_Handle handle = descriptor->instantiate(descriptor, kBenchRate, RESONANCE_LV2_BUNDLE, nullptr);
     descriptor->activate(handle);
   });
 }
