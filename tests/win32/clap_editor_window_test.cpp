@@ -10,6 +10,7 @@
 
 #include "clap_test_host.h"
 #include "fake_host.h"
+#include "window_probes.h"
 
 namespace {
 
@@ -17,80 +18,12 @@ using clap_test::ClapTestHost;
 using clap_test::InputEvents;
 using clap_test::OutputEvents;
 
-const wchar_t kFrameClass[] = L"ResonanceFrame";
-constexpr int kWidth = 320;
-constexpr int kHeight = 225;
-
-void pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
-HWND makeParent(int x) {
-  static const bool registered = [] {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"ResonanceClapTestHost";
-    return RegisterClassW(&windowClass) != 0;
-  }();
-  if (!registered) return nullptr;
-  HWND handle = CreateWindowExW(0, L"ResonanceClapTestHost", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, 10, 400,
-                                300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  pump();
-  return handle;
-}
-
-HWND child(HWND parent) { return FindWindowExW(parent, nullptr, kFrameClass, nullptr); }
-
-std::vector<std::uint32_t> capture(HWND window) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = kWidth;
-  info.bmiHeader.biHeight = -kHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC memory = CreateCompatibleDC(screen);
-  HGDIOBJ old = SelectObject(memory, section);
-  HDC source = GetDC(window);
-  BitBlt(memory, 0, 0, kWidth, kHeight, source, 0, 0, SRCCOPY);
-  ReleaseDC(window, source);
-  GdiFlush();
-  const auto* first = static_cast<const std::uint32_t*>(bits);
-  std::vector<std::uint32_t> pixels(first, first + kWidth * kHeight);
-  for (std::uint32_t& p : pixels) p &= 0xFFFFFFu;
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  DeleteObject(section);
-  ReleaseDC(nullptr, screen);
-  return pixels;
-}
-
-BOOL CALLBACK countWindow(HWND, LPARAM counter) {
-  ++*reinterpret_cast<int*>(counter);
-  return TRUE;
-}
-
-int childWindows(HWND parent) {
-  int count = 0;
-  EnumChildWindows(parent, countWindow, reinterpret_cast<LPARAM>(&count));
-  return count;
-}
-
-DWORD gdiObjects() {
-  if (DWORD counted = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) return counted;
-  DWORD live = 0;
-  for (std::uintptr_t slot = 1; slot < 0x10000; ++slot)
-    if (GetObjectType(reinterpret_cast<HGDIOBJ>(slot)) != 0) ++live;
-  return live;
-}
+using window_probes::capture;
+using window_probes::child;
+using window_probes::childWindows;
+using window_probes::gdiObjects;
+using window_probes::makeParent;
+using window_probes::pump;
 
 class ClapEditorWindow : public ::testing::Test {
  protected:

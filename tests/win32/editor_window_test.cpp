@@ -11,28 +11,24 @@
 #include "editor_host.h"
 #include "fake_host.h"
 #include "module_instance.h"
+#include "window_probes.h"
 
 namespace {
 
 using editor_test::EditorHost;
 
-const wchar_t kFrameClass[] = L"ResonanceFrame";
-constexpr int kWidth = 320;
-constexpr int kHeight = 225;
+using window_probes::childWindows;
+using window_probes::gdiObjects;
+using window_probes::kFrameClass;
+using window_probes::kHeight;
+using window_probes::kWidth;
+using window_probes::pump;
+
 constexpr POINT kBypassKey{162, 176};
 constexpr POINT kDecayKnob{72, 93};
 constexpr POINT kMixKnob{75, 175};
 constexpr POINT kTitleBand{300, 40};
 constexpr POINT kOnThePlate{160, 110};
-
-// Everything waiting for this thread's windows is delivered, as a host's message loop would.
-void pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
 
 LPARAM at(POINT p) { return MAKELPARAM(p.x, p.y); }
 
@@ -139,27 +135,6 @@ std::vector<CPixel> offscreen(EditorHost& editor) {
       return ::testing::AssertionFailure() << "at (" << i % kWidth << ", " << i / kWidth << ") the window shows "
                                            << std::hex << shown[i] << ", offscreen " << wanted[i];
   return ::testing::AssertionSuccess();
-}
-
-BOOL CALLBACK countWindow(HWND, LPARAM counter) {
-  ++*reinterpret_cast<int*>(counter);
-  return TRUE;
-}
-
-int childWindows(HWND parent) {
-  int count = 0;
-  EnumChildWindows(parent, countWindow, reinterpret_cast<LPARAM>(&count));
-  return count;
-}
-
-// The GDI objects this process holds. Wine answers GetGuiResources with 0, so there its handle table is read
-// instead: a handle whose upper half is zero names whatever object holds that slot of the table.
-DWORD gdiObjects() {
-  if (DWORD counted = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) return counted;
-  DWORD live = 0;
-  for (std::uintptr_t slot = 1; slot < 0x10000; ++slot)
-    if (GetObjectType(reinterpret_cast<HGDIOBJ>(slot)) != 0) ++live;
-  return live;
 }
 
 bool frameClassRegistered(HMODULE library) {
