@@ -7,31 +7,14 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <random>
 #include <vector>
 
 #include "fake_host.h"
 #include "resonance_engine.h"
+#include "sample_bits.h"
+#include "session_draw.h"
 
 namespace {
-
-// Every NaN is written with one bit pattern: their payloads are not part of the sound, and the platforms' maths
-// libraries make different ones.
-constexpr std::uint32_t kOneNaN = 0x7fc00000u;
-
-// The random numbers are made from the generator's raw output by exact arithmetic, so both platforms draw the
-// same values whatever their libraries' distributions do.
-class Draw {
- public:
-  explicit Draw(unsigned seed) : rng(seed) {}
-  // In [0, 1), a multiple of 2^-24.
-  float unit() { return static_cast<float>(rng() >> 8) * (1.0f / 16777216.0f); }
-  float between(float low, float high) { return low + (high - low) * unit(); }
-  int below(int n) { return static_cast<int>(rng() % static_cast<std::uint32_t>(n)); }
-
- private:
-  std::mt19937 rng;
-};
 
 #if defined(_WIN32) && defined(__i386__)
 // Calls an audio callback with the stack pointer 0, 4, 8 or 12 bytes past a 16-byte boundary at the call (turn
@@ -157,21 +140,13 @@ class Scenario {
     AEffect* effect = host.effect();
     callShifted(accumulate ? effect->process : effect->processReplacing, effect, in, outs, frames, turn++);
     for (std::size_t i = 0; i < n; ++i) {
-      write(outs[0][i]);
-      write(outs[1][i]);
+      writeSample(out, outs[0][i]);
+      writeSample(out, outs[1][i]);
     }
     sample += n;
   }
 
-  void write(float value) {
-    std::uint32_t bits = kOneNaN;
-    if (!std::isnan(value)) std::memcpy(&bits, &value, sizeof bits);
-    const unsigned char bytes[4] = {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
-                                    static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
-    std::fwrite(bytes, 1, sizeof bytes, out);
-  }
-
-  Draw draw{20240613};
+  SessionDraw draw{20240613};
   FakeHost host;
   std::FILE* out;
   std::vector<float> inL, inR, outL, outR;

@@ -3,33 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <random>
 #include <stdexcept>
 
 #include "clap_test_host.h"
 #include "fake_host.h"
+#include "sample_bits.h"
+#include "session_draw.h"
 
 namespace clap_test {
 
 namespace {
 
-constexpr std::uint32_t kOneNaN = 0x7fc00000u;
-
-// Exact arithmetic on the generator's raw output, so every platform draws the same session.
-class Draw {
- public:
-  explicit Draw(unsigned seed) : rng(seed) {}
-  float unit() { return static_cast<float>(rng() >> 8) * (1.0f / 16777216.0f); }
-  float between(float low, float high) { return low + (high - low) * unit(); }
-  std::uint32_t below(std::uint32_t n) { return rng() % n; }
-
- private:
-  std::mt19937 rng;
-};
-
 void append(std::vector<std::uint8_t>& out, float value) {
-  std::uint32_t bits = kOneNaN;
-  if (!std::isnan(value)) std::memcpy(&bits, &value, sizeof bits);
+  const std::uint32_t bits = sampleBits(value);
   for (int b = 0; b < 4; ++b) out.push_back(static_cast<std::uint8_t>(bits >> (8 * b)));
 }
 
@@ -46,7 +32,7 @@ void runSession(ClapTestHost& clap, FakeHost* vst2, unsigned seed, int steps, st
   static const float kRates[] = {44100.0f, 48000.0f, 96000.0f, 22050.0f, 192000.0f, 8000.0f};
   static const std::uint32_t kBlocks[] = {1, 3, 16, 63, 64, 65, 256, 512, 1000, 4096};
   constexpr std::uint32_t kMaxFrames = 4096;
-  Draw draw(seed);
+  SessionDraw draw(seed);
   std::vector<float> inL(kMaxFrames), inR(kMaxFrames), clapL(kMaxFrames), clapR(kMaxFrames), vstL(kMaxFrames),
       vstR(kMaxFrames);
   std::uint64_t sample = 0;

@@ -13,30 +13,18 @@
 #include <cstring>
 #include <exception>
 #include <memory>
-#include <random>
 #include <stdexcept>
 #include <vector>
 
 #include "fake_host.h"
 #include "resonance_engine.h"
+#include "sample_bits.h"
+#include "session_draw.h"
 #include "vst3_test_host.h"
 
 namespace {
 
 constexpr vst3::ParamID kProgramId = 100;
-constexpr std::uint32_t kOneNaN = 0x7fc00000u;
-
-// Exact arithmetic on the generator's raw output, so both platforms draw the same session.
-class Draw {
- public:
-  explicit Draw(unsigned seed) : rng(seed) {}
-  float unit() { return static_cast<float>(rng() >> 8) * (1.0f / 16777216.0f); }
-  float between(float low, float high) { return low + (high - low) * unit(); }
-  int below(int n) { return static_cast<int>(rng() % static_cast<std::uint32_t>(n)); }
-
- private:
-  std::mt19937 rng;
-};
 
 struct Change {
   int queue;
@@ -163,8 +151,8 @@ class Session {
       }
     }
     for (std::size_t i = 0; i < n; ++i) {
-      write(outs[0][i]);
-      write(outs[1][i]);
+      writeSample(out, outs[0][i]);
+      writeSample(out, outs[1][i]);
     }
     sample += n;
   }
@@ -183,15 +171,7 @@ class Session {
     return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
   }
 
-  void write(float value) {
-    std::uint32_t bits = kOneNaN;
-    if (!std::isnan(value)) std::memcpy(&bits, &value, sizeof bits);
-    const unsigned char bytes[4] = {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
-                                    static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
-    std::fwrite(bytes, 1, sizeof bytes, out);
-  }
-
-  Draw draw{20270102};
+  SessionDraw draw{20270102};
   Vst3Module loaded;
   Vst3Instance plugin;
   std::unique_ptr<FakeHost> twin;
