@@ -82,43 +82,12 @@ class Session {
   }
 
   // What the window shows, read back from its device context.
-  std::vector<CPixel> capture() const { return readBack(false); }
+  std::vector<CPixel> capture() const { return window_probes::capture(child()); }
   // What it paints when asked to print itself (WM_PRINTCLIENT), as tools that capture windows do.
-  std::vector<CPixel> printed() const { return readBack(true); }
+  std::vector<CPixel> printed() const { return window_probes::printed(child()); }
 
   HostWindow parent;
   FakeHost host;
-
- private:
-  std::vector<CPixel> readBack(bool print) const {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = kWidth;
-    info.bmiHeader.biHeight = -kHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC memory = CreateCompatibleDC(screen);
-    HGDIOBJ old = SelectObject(memory, section);
-    if (print) {
-      SendMessageW(child(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
-    } else {
-      HDC window = GetDC(child());
-      BitBlt(memory, 0, 0, kWidth, kHeight, window, 0, 0, SRCCOPY);
-      ReleaseDC(child(), window);
-    }
-    GdiFlush();
-    std::vector<CPixel> pixels(static_cast<const CPixel*>(bits), static_cast<const CPixel*>(bits) + kWidth * kHeight);
-    for (CPixel& p : pixels) p &= 0xFFFFFFu;
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(section);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-  }
 };
 
 // The same editor in this process, shown offscreen.

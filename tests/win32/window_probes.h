@@ -41,8 +41,9 @@ inline HWND makeParent(int x) {
 // The editor's frame window inside a host's window.
 inline HWND child(HWND parent) { return FindWindowExW(parent, nullptr, kFrameClass, nullptr); }
 
-// The editor's face as the screen shows it, kWidth x kHeight, one 0xRRGGBB per pixel, rows from the top.
-inline std::vector<std::uint32_t> capture(HWND window) {
+// The editor's face, kWidth x kHeight, one 0xRRGGBB per pixel, rows from the top: as the screen shows it, or as
+// it paints itself when asked to print (WM_PRINTCLIENT), as tools that capture windows ask.
+inline std::vector<std::uint32_t> readBack(HWND window, bool print) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = kWidth;
@@ -55,9 +56,13 @@ inline std::vector<std::uint32_t> capture(HWND window) {
   HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HDC memory = CreateCompatibleDC(screen);
   HGDIOBJ old = SelectObject(memory, section);
-  HDC source = GetDC(window);
-  BitBlt(memory, 0, 0, kWidth, kHeight, source, 0, 0, SRCCOPY);
-  ReleaseDC(window, source);
+  if (print) {
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+  } else {
+    HDC source = GetDC(window);
+    BitBlt(memory, 0, 0, kWidth, kHeight, source, 0, 0, SRCCOPY);
+    ReleaseDC(window, source);
+  }
   GdiFlush();
   const auto* first = static_cast<const std::uint32_t*>(bits);
   std::vector<std::uint32_t> pixels(first, first + kWidth * kHeight);
@@ -68,6 +73,9 @@ inline std::vector<std::uint32_t> capture(HWND window) {
   ReleaseDC(nullptr, screen);
   return pixels;
 }
+
+inline std::vector<std::uint32_t> capture(HWND window) { return readBack(window, false); }
+inline std::vector<std::uint32_t> printed(HWND window) { return readBack(window, true); }
 
 inline BOOL CALLBACK countWindow(HWND, LPARAM counter) {
   ++*reinterpret_cast<int*>(counter);
