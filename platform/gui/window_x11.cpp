@@ -108,19 +108,29 @@ std::atomic<XIOErrorHandler> displacedConnectionHandler{nullptr};
 // While a trap lives, X errors and a lost connection on our display are recorded instead of reaching Xlib's
 // default handlers, which end the process. Handlers are shared by the whole process, so the host's are put back
 // as soon as our own requests are done; errors of the host's connections meanwhile go on to the host's handler.
+// Each window has a connection of its own, so the handlers find the trapped window by its display, in a table the
+// whole process shares: thread-local storage in a library that hosts load and unload is kept out (the sanitizers'
+// leak check crashes reading it once the library is gone).
 class ErrorTrap {
  public:
-  explicit ErrorTrap(X11Window::State& state) : state(state), outer(innermost) {
+  explicit ErrorTrap(X11Window::State& state) {
     previousError = XSetErrorHandler(onError);
     previousConnection = XSetIOErrorHandler(onConnectionError);
-    if (!outer) {
+    if (active.fetch_add(1) == 0) {
       displacedErrorHandler.store(previousError);
       displacedConnectionHandler.store(previousConnection);
     }
-    innermost = this;
+    for (std::atomic<X11Window::State*>& slot : trapped) {
+      X11Window::State* empty = nullptr;
+      if (slot.compare_exchange_strong(empty, &state)) {
+        claimed = &slot;
+        break;
+      }
+    }
   }
   ~ErrorTrap() {
-    innermost = outer;
+    if (claimed) claimed->store(nullptr);
+    active.fetch_sub(1);
     XSetErrorHandler(previousError);
     XSetIOErrorHandler(previousConnection);
   }
@@ -128,20 +138,23 @@ class ErrorTrap {
   ErrorTrap& operator=(const ErrorTrap&) = delete;
 
   static X11Window::State* ours(Display* display) {
-    for (ErrorTrap* trap = innermost; trap; trap = trap->outer)
-      if (trap->state.display == display) return &trap->state;
+    for (const std::atomic<X11Window::State*>& slot : trapped) {
+      X11Window::State* state = slot.load();
+      if (state && state->display == display) return state;
+    }
     return nullptr;
   }
 
  private:
-  X11Window::State& state;
-  ErrorTrap* outer;
+  // More traps than windows open at once, each at most two deep.
+  static constexpr int kMostTraps = 256;
+  static inline std::atomic<X11Window::State*> trapped[kMostTraps] = {};
+  static inline std::atomic<int> active{0};
+
+  std::atomic<X11Window::State*>* claimed = nullptr;
   XErrorHandler previousError = nullptr;
   XIOErrorHandler previousConnection = nullptr;
-  static thread_local ErrorTrap* innermost;
 };
-
-thread_local ErrorTrap* ErrorTrap::innermost = nullptr;
 
 int onError(Display* display, XErrorEvent* event) {
   if (X11Window::State* state = ErrorTrap::ours(display)) {
