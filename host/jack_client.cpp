@@ -1,6 +1,7 @@
 #include "jack_client.h"
 
 #include <jack/jack.h>
+#include <sys/mman.h>
 #include <time.h>
 
 #include <algorithm>
@@ -110,6 +111,10 @@ void JackClient::start() {
   jack_set_sample_rate_callback(client, onSampleRate, this);
   jack_set_xrun_callback(client, onXrun, this);
   jack_on_info_shutdown(client, onShutdown, this);
+  // The pages the callback runs in (the plug-in's code and state, ours, libjack's) stay in memory once touched, so a
+  // busy machine's page cache never takes them away between two periods. Only where the system lets a process lock
+  // its memory (root, or the audio group's limit); without, the pages are simply not locked.
+  mlockall(MCL_CURRENT | MCL_ONFAULT);
   openGate();
   if (jack_activate(client) != 0) {
     closeGate();
