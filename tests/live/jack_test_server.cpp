@@ -1,5 +1,6 @@
 #include "jack_test_server.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <jack/jack.h>
 #include <signal.h>
@@ -115,6 +116,14 @@ JackTestServer::~JackTestServer() {
     }
   }
   unlink(logPath.c_str());
+  // What JACK leaves in /dev/shm for a server and its clients, named after the server.
+  if (DIR* shm = opendir("/dev/shm")) {
+    while (dirent* entry = readdir(shm)) {
+      const std::string file = entry->d_name;
+      if (file.find("_" + name + "_") != std::string::npos) unlink(("/dev/shm/" + file).c_str());
+    }
+    closedir(shm);
+  }
 }
 
 std::string JackTestServer::log() const {

@@ -30,12 +30,18 @@ std::string contents(const std::string& path) {
 
 }  // namespace
 
-LiveProcess::LiveProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+LiveProcess::LiveProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
+    : environment(environment) {
   const std::string stem = "/tmp/resonance-live-" + std::to_string(getpid()) + "-" + std::to_string(processesMade++);
   outPath = stem + ".out";
   errPath = stem + ".err";
-  std::vector<std::string> all{RESONANCE_HOST_BINARY, "live"};
+  all = {RESONANCE_HOST_BINARY, "live"};
   all.insert(all.end(), arguments.begin(), arguments.end());
+  start();
+}
+
+void LiveProcess::start() {
+  exitCode = -1;
   pid = fork();
   if (pid == 0) {
     const int in = open("/dev/null", O_RDONLY);
@@ -82,9 +88,13 @@ int LiveProcess::waitForExit(double seconds) {
 std::string LiveProcess::out() const { return contents(outPath); }
 std::string LiveProcess::err() const { return contents(errPath); }
 
-bool LiveProcess::waitForOutput(const std::string& text, double seconds) const {
+bool LiveProcess::waitForOutput(const std::string& text, double seconds) {
   for (int waited = 0; waited < seconds * 1000; waited += 20) {
     if (out().find(text) != std::string::npos) return true;
+    if (!running() && restarts < 2 && err().find("resonance: no JACK server") == 0) {
+      ++restarts;
+      start();
+    }
     pauseMs(20);
   }
   return out().find(text) != std::string::npos;

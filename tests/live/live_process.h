@@ -23,10 +23,17 @@ class LiveProcess {
   // What it wrote so far.
   std::string out() const;
   std::string err() const;
-  // Waits at most `seconds` until its standard output holds `text`.
-  bool waitForOutput(const std::string& text, double seconds) const;
+  // Waits at most `seconds` until its standard output holds `text`. A program that found no JACK server although
+  // the test's is up is started again, twice at most: JACK's table of servers, shared by every JACK program of the
+  // user on the machine, sometimes answers so while many servers come and go.
+  bool waitForOutput(const std::string& text, double seconds);
 
  private:
+  void start();
+
+  std::vector<std::string> all;
+  std::vector<std::string> environment;
+  int restarts = 0;
   int pid = -1;
   int exitCode = -1;
   std::string outPath;
