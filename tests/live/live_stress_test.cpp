@@ -2,8 +2,9 @@
 // the whole time and a signal plays through it: the server reports no xrun that the program caused, no period at
 // whose end its callback was still running. The xruns of a shared machine's scheduling, the dummy driver's timer
 // waking late or a client not yet woken when the period ended, are counted and shown, not failed: the driver alone
-// has them too; in the sanitizers' tree they are all only shown. RESONANCE_LIVE_SECONDS sets the length (make
-// stress: a minute; make test: a few seconds).
+// has them too; in the sanitizers' tree they are all only shown. Only `make stress` runs it, for a minute: on a busy
+// machine even the program's own xruns measure the machine. RESONANCE_LIVE_SECONDS sets the length (a few seconds
+// when unset).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
