@@ -54,9 +54,32 @@ build_session() {
 
 # Render the session range through the master bus, as 32-bit float, into $rendered. Each Ardour call here runs
 # at most ardour_timeout seconds (120 unless the test sets it).
+#
+# Now and then, on a busy machine, Ardour 7.3's export stops before its first frame and never goes on: its export
+# waits on the butler, and the butler on a lock of Ardour's own transport work, with no plug-in code on any
+# thread's stack. Such an export has not printed "Exporting Audio" within export_start_limit seconds; it is ended
+# and started again, at most twice, and the retry is said on standard error.
+export_start_limit=120
 render_session() {
   rendered=$work/ardour.wav
-  timeout "${ardour_timeout:-120}" ardour7-export -b float -o "$rendered" "$session" render >"$work/export.log" 2>&1 ||
-    fail "ardour7-export failed or timed out" "$work/export.log"
-  [ -s "$rendered" ] || fail "ardour7-export wrote no file" "$work/export.log"
+  local attempt tenths export_pid
+  for attempt in 1 2 3; do
+    rm -f "$rendered"
+    timeout "${ardour_timeout:-120}" ardour7-export -b float -o "$rendered" "$session" render >"$work/export.log" 2>&1 &
+    export_pid=$!
+    for ((tenths = 0; tenths < export_start_limit * 10; ++tenths)); do
+      kill -0 "$export_pid" 2>/dev/null && ! grep -q 'Exporting Audio' "$work/export.log" || break
+      sleep 0.1
+    done
+    if kill -0 "$export_pid" 2>/dev/null && ! grep -q 'Exporting Audio' "$work/export.log"; then
+      kill "$export_pid" 2>/dev/null
+      wait "$export_pid" 2>/dev/null
+      echo "ardour7-export had not begun after ${export_start_limit} s (attempt $attempt of 3): started again" >&2
+      continue
+    fi
+    wait "$export_pid" || fail "ardour7-export failed or timed out" "$work/export.log"
+    [ -s "$rendered" ] || fail "ardour7-export wrote no file" "$work/export.log"
+    return 0
+  done
+  fail "ardour7-export never began its export in three attempts" "$work/export.log"
 }
