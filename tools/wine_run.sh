@@ -105,17 +105,25 @@ fi
 # within a suite it never shuts down between tests. If one runs already (started here too), this does nothing.
 wineserver -p30 </dev/null >/dev/null 2>&1 9>&-
 # Wine's race remains where a client arrives just as that server, idle for 30 s, ends; the program has not
-# started then, so it is simply started again, and the retry noted in wine/retried.log.
+# started then, so it is simply started again, and the retry noted in wine/retried.log. A test program that failed
+# without writing a byte to either stream never reached its main (every test prints its first line there): Wine
+# lost it before it ran, now and then under a busy suite, and it too is started again.
 errors=$(mktemp "$root/wine/stderr.XXXXXX")
+output=$(mktemp "$root/wine/stdout.XXXXXX")
 for attempt in $(seq 10); do
-  "$wine" "$program" "$@" </dev/null 2>"$errors"
+  "$wine" "$program" "$@" </dev/null >"$output" 2>"$errors"
   rc=$?
-  [ $rc -ne 0 ] && grep -qE 'wine server seems to be running, but I cannot connect|wine client error:.*recvmsg: Connection reset by peer' "$errors" || break
-  echo "$(date '+%F %T') $program: $(head -n 1 "$errors")" >>"$root/wine/retried.log"
+  [ $rc -ne 0 ] || break
+  if ! grep -qE 'wine server seems to be running, but I cannot connect|wine client error:.*recvmsg: Connection reset by peer' "$errors" &&
+     { [ -s "$output" ] || [ -s "$errors" ]; }; then
+    break
+  fi
+  echo "$(date '+%F %T') $program: exit $rc, $(head -n 1 "$errors" | grep . || echo 'nothing written')" >>"$root/wine/retried.log"
   [ "$attempt" -lt 10 ] && sleep 1
 done
+cat "$output"
 cat "$errors" >&2
-rm -f "$errors"
+rm -f "$output" "$errors"
 
 if [ $display = 1 ]; then
   wineserver -k 2>/dev/null
