@@ -21,7 +21,9 @@ constexpr float kExcitationOffset = 1e-9f;
 // the way and is still 660 dB above full scale, so no real signal comes near it.
 constexpr double kLargestExcitation = 1e33;
 
-// The longest run of samples that goes through on one reading of the values other threads write.
-constexpr std::int32_t kRun = 64;
+// The longest run of samples that goes through on one reading of the values other threads write. Every run
+// costs its own set-up and starts its strings' pipeline afresh, so a host's usual block of 256 goes through as
+// one run; the effect core sets the values on the audio thread between blocks, so no change waits on it there.
+constexpr std::int32_t kRun = 256;
 // While gliding, the samples of a run whose lags are first tried together.
 constexpr std::int32_t kStretch = 16;

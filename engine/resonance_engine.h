@@ -150,7 +150,7 @@ class ResonanceEngine {
   const bool wideVectors = chooseWideVectors();
 
   // Written by the setters on any thread; the audio thread reads them afresh for every run of at
-  // most 64 samples.
+  // most kRun (bank_kernel.h) samples.
   Relaxed<float> sampleRate{44100.0f};
   Relaxed<float> outputGain{0.0f};
   Relaxed<float> mixAmount{0.0f};

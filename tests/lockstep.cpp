@@ -209,13 +209,31 @@ void Lockstep::fillNoise(std::size_t n) {
   }
 }
 
+void Lockstep::fillEveryMagnitude(std::size_t n) {
+  std::uniform_int_distribution<std::uint32_t> bits;
+  auto finite = [&] {
+    for (;;) {
+      const std::uint32_t pattern = bits(rng);
+      if ((pattern & 0x7F800000u) != 0x7F800000u) {
+        float value;
+        std::memcpy(&value, &pattern, sizeof value);
+        return value;
+      }
+    }
+  };
+  for (auto* buffer : {&inL, &inR, &outL, &outR})
+    for (std::size_t i = 0; i < n; ++i) (*buffer)[i] = finite();
+}
+
 ::testing::AssertionResult Lockstep::block(std::int32_t frames, bool accumulate, bool inPlace, Fill fill) {
   const std::size_t n = frames > 0 ? static_cast<std::size_t>(frames) : 1;
   for (auto* v : {&inL, &inR, &outL, &outR}) v->assign(n, 0.0f);
   if (fill == Fill::mixedInput)
     fillMixed(n, accumulate);
-  else
+  else if (fill == Fill::noise)
     fillNoise(n);
+  else
+    fillEveryMagnitude(n);
   refInL = inL, refInR = inR, refOutL = outL, refOutR = outR;
   float* in[2] = {inL.data(), inR.data()};
   float* out[2] = {outL.data(), outR.data()};

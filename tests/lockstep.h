@@ -65,8 +65,9 @@ class Lockstep {
 
   // How a block's buffers are filled before it runs. `mixedInput`: silence, noise, a sine, a click
   // or loud noise beside tiny noise, and, when accumulating, random prior output. `noise`: noise in
-  // every input and output buffer.
-  enum class Fill { mixedInput, noise };
+  // every input and output buffer. `everyMagnitude`: every buffer holds finite floats of any sign and
+  // exponent, subnormals and the largest floats among them.
+  enum class Fill { mixedInput, noise, everyMagnitude };
   // Runs one block through both; fails at the first sample that differs, or when a stored
   // parameter value differs afterwards.
   ::testing::AssertionResult block(std::int32_t frames, bool accumulate, bool inPlace = false,
@@ -84,6 +85,7 @@ class Lockstep {
  private:
   void fillMixed(std::size_t n, bool accumulate);
   void fillNoise(std::size_t n);
+  void fillEveryMagnitude(std::size_t n);
 
   std::unique_ptr<LockstepTarget> target;
   std::vector<float> inL, inR, outL, outR, refInL, refInR, refOutL, refOutR;
